@@ -1,0 +1,86 @@
+// koravel-report: the pairing search on the command line.
+#include "atomic_file.h"
+#include "options.h"
+#include "pairing_graph_svg.h"
+#include "pairing_search.h"
+#include "report_reading.h"
+#include "verification.h"
+
+#include <iostream>
+
+namespace {
+
+using namespace koravel;
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+// The search clears its report before the first line, when there is nothing on stdout yet.
+class StdoutReportList final : public ReportList {
+public:
+    void clear() override {}
+    void append(const std::string& line) override { std::cout << line << '\n'; }
+};
+
+int usageError(const std::string& problem)
+{
+    std::cerr << "koravel-report: " << problem << '\n' << UsageLine << '\n';
+    return ExitUsage;
+}
+
+ReadReport searchAndRead(bool showProgress)
+{
+    ReportLines lines;
+    SearchPairings(lines, showProgress);
+    return readReport(lines.lines);
+}
+
+int printReport(bool showProgress)
+{
+    StdoutReportList report;
+    SearchPairings(report, showProgress);
+    return 0;
+}
+
+int verify()
+{
+    const Verdict verdict = verifyAssignment(searchAndRead(false).finalListing);
+    std::cout << verdict.summary << '\n';
+    return verdict.passed ? 0 : ExitFailure;
+}
+
+int writeSvg(const std::string& path)
+{
+    if (const auto failure = writeFileAtomically(path, renderPairingGraph(searchAndRead(true))))
+        return usageError("cannot write '" + path + "': " + *failure);
+    return 0;
+}
+
+int run(const Options& options)
+{
+    switch (options.mode) {
+    case Mode::Progress: return printReport(true);
+    case Mode::Final: return printReport(false);
+    case Mode::Verify: return verify();
+    case Mode::Svg: return writeSvg(options.svgPath);
+    case Mode::Help: std::cout << HelpText; return 0;
+    case Mode::Version: std::cout << "koravel-report " KORAVEL_VERSION "\n"; return 0;
+    }
+    return ExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const auto parsed = koravel::parseOptions({argv + 1, argv + argc});
+    if (const auto* error = std::get_if<koravel::UsageError>(&parsed))
+        return usageError(error->problem);
+    const int status = run(std::get<koravel::Options>(parsed));
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "koravel-report: cannot write to standard output\n";
+        return ExitFailure;
+    }
+    return status;
+}

@@ -1,0 +1,91 @@
+// Parses the report's lines with the same patterns that wrote them.
+#include "report_reading.h"
+
+#include "report_lines.h"
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace koravel {
+namespace {
+
+constexpr std::string_view ForcedPairingPrefix = "Unique final pairing! ";
+
+// Accepts exactly what coupleLine() writes, and only when the sum adds up.
+std::optional<Couple> parseCouple(std::string_view text)
+{
+    const std::string line(text);
+    Couple couple;
+    int sum = 0;
+    int consumed = 0;
+    const int fields = std::sscanf(line.c_str(), "%d+%d=%d%n", &couple.x, &couple.y, &sum, &consumed);
+    if (fields != 3 || static_cast<std::size_t>(consumed) != line.size() || couple.x + couple.y != sum)
+        return std::nullopt;
+    if (coupleLine(couple.x, couple.y) != line)
+        return std::nullopt;
+    return couple;
+}
+
+std::optional<int> parsePassHeader(const std::string& line)
+{
+    int passNo = 0;
+    int consumed = 0;
+    if (std::sscanf(line.c_str(), "Pass %d%n", &passNo, &consumed) != 1 || passHeaderLine(passNo) != line)
+        return std::nullopt;
+    return passNo;
+}
+
+[[noreturn]] void reject(const std::string& line)
+{
+    throw ReportFormatError("unexpected report line '" + line + "'");
+}
+
+void readProgressLine(const std::string& line, ReadReport& report)
+{
+    if (const auto passNo = parsePassHeader(line)) {
+        report.passes.push_back({*passNo, {}, {}});
+        return;
+    }
+    if (report.passes.empty())
+        reject(line);
+    PassRecord& pass = report.passes.back();
+    if (line.starts_with(ForcedPairingPrefix)) {
+        const auto couple = parseCouple(std::string_view(line).substr(ForcedPairingPrefix.size()));
+        if (!couple)
+            reject(line);
+        pass.forcedPairings.push_back(*couple);
+        return;
+    }
+    const auto couple = parseCouple(line);
+    if (!couple || !pass.forcedPairings.empty())
+        reject(line);
+    pass.candidates.push_back(*couple);
+}
+
+}  // namespace
+
+ReadReport readReport(const std::vector<std::string>& lines)
+{
+    ReadReport report;
+    bool inFinalListing = false;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        if (line == DoneLine) {
+            inFinalListing = true;
+        } else if (inFinalListing) {
+            const auto couple = parseCouple(line);
+            if (!couple)
+                reject(line);
+            report.finalListing.push_back(*couple);
+        } else {
+            readProgressLine(line, report);
+        }
+    }
+    if (!inFinalListing)
+        throw ReportFormatError("the report has no final assignment");
+    return report;
+}
+
+}  // namespace koravel

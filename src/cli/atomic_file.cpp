@@ -23,7 +23,12 @@ std::string errnoMessage(int error)
 std::filesystem::path temporaryPathBeside(const std::filesystem::path& target)
 {
     static std::mt19937_64 random{std::random_device{}()};
-    const std::string name = "." + target.filename().string() + "." + std::to_string(random() % 1000000000) + ".tmp";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(random() % 1000000000);
+    name += ".tmp";
     return target.parent_path() / name;
 }
 

@@ -29,8 +29,10 @@ struct SearchTables {
 void enumerateCandidates(SearchTables& tables, ReportList& report, bool showProgress)
 {
     for (int x = 1; x <= MaxNumber - 1; ++x) {
+        if (tables.Partner[x] != 0)
+            continue;
         for (int y = x + 1; y <= MaxNumber; ++y) {
-            if (!IsSquare(x + y) || tables.Partner[x] != 0 || tables.Partner[y] != 0)
+            if (!IsSquare(x + y) || tables.Partner[y] != 0)
                 continue;
             if (showProgress)
                 report.append(coupleLine(x, y));

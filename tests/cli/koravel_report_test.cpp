@@ -1,0 +1,142 @@
+// koravel-report as a user runs it: its outputs byte for byte, its exit codes and its errors.
+#include "golden.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace {
+
+namespace fs = std::filesystem;
+using koravel::testing::contentOf;
+
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class KoravelReport : public testing::Test {
+protected:
+    ProcessResult run(const std::string& arguments) const
+    {
+        const fs::path errFile = at("stderr");
+        const std::string command = "'" KORAVEL_REPORT "' " + arguments + " 2>'" + errFile.string() + "'";
+        ProcessResult result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            throw std::runtime_error("cannot start " + command);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            result.out.append(buffer, n);
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = contentOf(errFile);
+        fs::remove(errFile);
+        return result;
+    }
+
+    std::vector<std::string> entries() const { return folder_.entries(); }
+    fs::path at(const std::string& name) const { return folder_.path() / name; }
+
+    koravel::testing::ScratchFolder folder_;
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+const std::string Usage = "usage: koravel-report [--final | --verify | --svg FILE | --help | --version]\n";
+
+TEST_F(KoravelReport, PrintsTheReportByteForByte)
+{
+    const ProcessResult progress = run("");
+    EXPECT_EQ(progress.status, 0);
+    EXPECT_EQ(progress.out, joined(koravel::golden::withProgress()));
+    EXPECT_EQ(progress.err, "");
+
+    const ProcessResult finalOnly = run("--final");
+    EXPECT_EQ(finalOnly.status, 0);
+    EXPECT_EQ(finalOnly.out, joined(koravel::golden::finalOnly()));
+    EXPECT_EQ(finalOnly.err, "");
+}
+
+TEST_F(KoravelReport, VerifiesTheAssignment)
+{
+    const ProcessResult verify = run("--verify");
+    EXPECT_EQ(verify.status, 0);
+    EXPECT_EQ(verify.out.rfind("valid and unique: ", 0), 0U) << verify.out;
+    EXPECT_NE(verify.out.find("finds 1 square-sum pairing of 1 to 18"), std::string::npos) << verify.out;
+    EXPECT_EQ(std::count(verify.out.begin(), verify.out.end(), '\n'), 1);
+}
+
+TEST_F(KoravelReport, AnswersHelpAndVersion)
+{
+    const ProcessResult help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(Usage, 0), 0U);
+    EXPECT_NE(help.out.find("--svg FILE"), std::string::npos);
+
+    const ProcessResult version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "koravel-report " KORAVEL_VERSION "\n");
+}
+
+TEST_F(KoravelReport, WritesThePicture)
+{
+    const fs::path picture = at("pairings.svg");
+    const ProcessResult svg = run("--svg '" + picture.string() + "'");
+    EXPECT_EQ(svg.status, 0);
+    EXPECT_EQ(svg.out, "");
+    EXPECT_EQ(contentOf(picture).rfind("<?xml", 0), 0U);
+    EXPECT_EQ(entries(), std::vector<std::string>{"pairings.svg"});
+}
+
+TEST_F(KoravelReport, RejectsABadCommandLineWithAHint)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--bogus", "koravel-report: unknown option '--bogus'\n"},
+        {"extra", "koravel-report: unexpected argument 'extra'\n"},
+        {"--svg", "koravel-report: option '--svg' needs a FILE\n"},
+        {"--final --svg x.svg", "koravel-report: '--final' and '--svg' cannot be combined\n"},
+    };
+    for (const auto& [arguments, problem] : cases) {
+        const ProcessResult rejected = run(arguments);
+        EXPECT_EQ(rejected.status, 2) << arguments;
+        EXPECT_EQ(rejected.out, "") << arguments;
+        EXPECT_EQ(rejected.err, problem + Usage) << arguments;
+    }
+    EXPECT_TRUE(entries().empty()) << "no file may be left behind";
+}
+
+TEST_F(KoravelReport, LeavesNoFileWhenThePathCannotBeWritten)
+{
+    fs::create_directory(at("taken.svg"));
+    const std::vector<std::pair<fs::path, std::string>> cases = {
+        {at("missing") / "pairings.svg", "No such file or directory"},
+        {at("taken.svg"), "Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const ProcessResult failed = run("--svg '" + path.string() + "'");
+        EXPECT_EQ(failed.status, 2);
+        EXPECT_EQ(failed.err, "koravel-report: cannot write '" + path.string() + "': " + reason + "\n" + Usage);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"taken.svg"});
+    EXPECT_TRUE(fs::is_empty(at("taken.svg")));
+}
+
+TEST_F(KoravelReport, FailsWhenStandardOutputCannotBeWritten)
+{
+    const ProcessResult full = run(">/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "koravel-report: cannot write to standard output\n");
+}
+
+}  // namespace

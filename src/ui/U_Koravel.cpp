@@ -1,0 +1,73 @@
+// The window's settings that a form description cannot hold, and its two click handlers.
+#include "U_Koravel.h"
+
+#include "list_widget_report.h"
+#include "pairing_search.h"
+
+#include <QDesktopServices>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int FontPixelSize = 13;
+constexpr int ListItemHeight = 16;
+
+// Gives every row of a list the same fixed height, whatever its font asks for.
+class FixedRowHeight final : public QStyledItemDelegate {
+public:
+    FixedRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    QFont formFont(QStringLiteral("Arial"));
+    formFont.setPixelSize(FontPixelSize);
+    setFont(formFont);
+    setupUi(this);
+    possiblepairs->setItemDelegate(new FixedRowHeight(ListItemHeight, possiblepairs));
+    connect(SolveBtn, &QPushButton::clicked, this, &TForm1::SolveBtnClick);
+    connect(StaticText1, &LinkStrip::clicked, this, &TForm1::StaticText1Click);
+    centreOnScreen();
+}
+
+void TForm1::SolveBtnClick()
+{
+    ListWidgetReport report(*possiblepairs);
+    koravel::SearchPairings(report, Verbose->isChecked());
+}
+
+void TForm1::StaticText1Click()
+{
+    // A missing browser is no reason to disturb the user: the result is ignored on purpose.
+    QDesktopServices::openUrl(QUrl(QStringLiteral(KORAVEL_MAKER_URL)));
+}
+
+// The strip keeps to the bottom edge at full width; every other control keeps its place.
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    StaticText1->setGeometry(0, height() - StaticText1->height(), width(), StaticText1->height());
+}
+
+// Centred on the screen, but never with the title bar above its top edge.
+void TForm1::centreOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const int left = available.x() + (available.width() - width()) / 2;
+    const int top = available.y() + std::max(0, (available.height() - height()) / 2);
+    move(left, top);
+}

@@ -1,0 +1,28 @@
+// The main window. A click on SolveBtn runs the pairing search with the items of possiblepairs
+// as its report and Verbose as its show-progress flag; a click on the strip along the bottom
+// edge opens the maker's web page. The controls come from U_Koravel.ui.
+#pragma once
+
+#include "ui_U_Koravel.h"
+
+#include <QWidget>
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+public slots:
+    void SolveBtnClick();
+    void StaticText1Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void centreOnScreen();
+};
+
+// The one window, created at start-up.
+extern TForm1* Form1;

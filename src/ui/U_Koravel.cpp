@@ -3,6 +3,7 @@
 
 #include "list_widget_report.h"
 #include "pairing_search.h"
+#include "window_placement.h"
 
 #include <QDesktopServices>
 #include <QScreen>
@@ -63,11 +64,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     StaticText1->setGeometry(0, height() - StaticText1->height(), width(), StaticText1->height());
 }
 
-// Centred on the screen, but never with the title bar above its top edge.
 void TForm1::centreOnScreen()
 {
-    const QRect available = screen()->availableGeometry();
-    const int left = available.x() + (available.width() - width()) / 2;
-    const int top = available.y() + std::max(0, (available.height() - height()) / 2);
-    move(left, top);
+    move(centredTopLeft(screen()->availableGeometry(), size()));
 }

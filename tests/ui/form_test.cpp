@@ -1,0 +1,275 @@
+// The window as a user meets it: real clicks and keys, its layout, texts and settings.
+#include "U_Koravel.h"
+#include "golden.h"
+#include "window_placement.h"
+
+#include <QDesktopServices>
+#include <QFontInfo>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// Stands in for the browser: keeps the addresses it is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl& url) { urls.append(url); }
+
+public:
+    QList<QUrl> urls;
+};
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensCentredWithAnEmptyReportAndProgressTicked();
+    void searchFillsTheReportAndTheBoxChoosesWhich();
+    void twoQuickClicksLeaveOneSearch();
+
+    void controlsKeepTheirPlaces_data();
+    void controlsKeepTheirPlaces();
+    void showsItsTextsAndSettings();
+    void usesArialThirteenPixelsEverywhere();
+    void stripLooksLikeALink();
+    void reportRowsAreSixteenPixelsHigh();
+
+    void resizingMovesOnlyTheStrip_data();
+    void resizingMovesOnlyTheStrip();
+    void tabVisitsTheControlsInOrder();
+    void stripClickOpensTheMakersPageOnly();
+
+    void placementKeepsTheTitleBarOnScreen_data();
+    void placementKeepsTheTitleBarOnScreen();
+
+private:
+    QStringList reportLines() const;
+    QMap<QString, QRect> geometries() const;
+    void clickSearch() const { QTest::mouseClick(form->SolveBtn, Qt::LeftButton); }
+
+    std::unique_ptr<TForm1> form;
+};
+
+QStringList FormTest::reportLines() const
+{
+    QStringList lines;
+    for (int row = 0; row < form->possiblepairs->count(); ++row)
+        lines.append(form->possiblepairs->item(row)->text());
+    return lines;
+}
+
+QMap<QString, QRect> FormTest::geometries() const
+{
+    QMap<QString, QRect> result;
+    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        result.insert(control->objectName(), control->geometry());
+    return result;
+}
+
+QStringList toQt(const std::vector<std::string>& lines)
+{
+    QStringList result;
+    for (const std::string& line : lines)
+        result.append(QString::fromStdString(line));
+    return result;
+}
+
+void FormTest::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void FormTest::cleanup()
+{
+    Form1 = nullptr;
+    form.reset();
+}
+
+void FormTest::opensCentredWithAnEmptyReportAndProgressTicked()
+{
+    QCOMPARE(form->possiblepairs->count(), 0);
+    QVERIFY(form->Verbose->isChecked());
+    QCOMPARE(form->size(), QSize(847, 520));
+    const QRect available = form->screen()->availableGeometry();
+    QCOMPARE(form->geometry().center().x(), available.center().x());
+    QVERIFY(qAbs(form->geometry().center().y() - available.center().y()) <= 1);
+}
+
+void FormTest::searchFillsTheReportAndTheBoxChoosesWhich()
+{
+    clickSearch();
+    QCOMPARE(reportLines(), toQt(koravel::golden::withProgress()));
+
+    QTest::mouseClick(form->Verbose, Qt::LeftButton, {}, QPoint(8, form->Verbose->height() / 2));
+    QVERIFY(!form->Verbose->isChecked());
+    clickSearch();
+    QCOMPARE(reportLines(), toQt(koravel::golden::finalOnly()));
+
+    QTest::mouseClick(form->Verbose, Qt::LeftButton, {}, QPoint(8, form->Verbose->height() / 2));
+    clickSearch();
+    QCOMPARE(reportLines().size(), 100);
+}
+
+void FormTest::twoQuickClicksLeaveOneSearch()
+{
+    clickSearch();
+    clickSearch();
+    QCOMPARE(reportLines(), toQt(koravel::golden::withProgress()));
+}
+
+void FormTest::controlsKeepTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Label1, above the report") << "Label1" << QRect(528, 8, 289, 65);
+    QTest::newRow("StaticText1, along the bottom") << "StaticText1" << QRect(0, 500, 847, 20);
+    QTest::newRow("Memo1, the left side") << "Memo1" << QRect(24, 16, 361, 441);
+    QTest::newRow("SolveBtn, middle column") << "SolveBtn" << QRect(400, 16, 105, 25);
+    QTest::newRow("possiblepairs, the right side") << "possiblepairs" << QRect(528, 72, 297, 385);
+    QTest::newRow("Verbose, below the button") << "Verbose" << QRect(400, 72, 121, 17);
+}
+
+void FormTest::controlsKeepTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    const QWidget* control = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
+}
+
+void FormTest::showsItsTextsAndSettings()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Koravel"));
+    QCOMPARE(form->SolveBtn->text(), QStringLiteral("Search"));
+    QCOMPARE(form->Verbose->text(), QStringLiteral("Show progress"));
+    QCOMPARE(form->Label1->text(),
+        QStringLiteral("We'll search in multiple passes for pairs that can form a perfect square in only one way and "
+                       "eliminate them from other possible pairings"));
+    QVERIFY(form->Label1->wordWrap());
+    QCOMPARE(form->Label1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+
+    const QStringList puzzle = form->Memo1->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(puzzle.size(), 22);
+    QVERIFY(puzzle[2].isEmpty());
+    QVERIFY(puzzle.join(QLatin1Char(' ')).contains(QStringLiteral("17 guests")));
+    QVERIFY(!form->Memo1->isReadOnly());
+    QVERIFY(form->Memo1->tabChangesFocus());
+
+    QCOMPARE(form->possiblepairs->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(form->Memo1->accessibleName(), QStringLiteral("Puzzle"));
+    QCOMPARE(form->possiblepairs->accessibleName(), QStringLiteral("Search report"));
+    QVERIFY(!form->StaticText1->text().isEmpty());
+}
+
+void FormTest::usesArialThirteenPixelsEverywhere()
+{
+    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QCOMPARE(control->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(control->font().pixelSize(), 13);
+        // Liberation Sans has Arial's metrics, so the fixed layout holds.
+        QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
+    }
+    QVERIFY(!form->SolveBtn->font().bold());
+}
+
+void FormTest::stripLooksLikeALink()
+{
+    const QLabel* strip = form->StaticText1;
+    QVERIFY(strip->font().bold());
+    QVERIFY(strip->font().underline());
+    QCOMPARE(strip->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QCOMPARE(strip->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(strip->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(strip->focusPolicy(), Qt::NoFocus);
+}
+
+void FormTest::reportRowsAreSixteenPixelsHigh()
+{
+    clickSearch();
+    for (const int row : {0, 1, 2, 10})
+        QCOMPARE(form->possiblepairs->visualItemRect(form->possiblepairs->item(row)).height(), 16);
+}
+
+void FormTest::resizingMovesOnlyTheStrip_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("larger") << QSize(1200, 800);
+    QTest::newRow("narrower and shorter") << QSize(500, 300);
+    QTest::newRow("tiny") << QSize(40, 30);
+    QTest::newRow("back to the designed size") << QSize(847, 520);
+}
+
+void FormTest::resizingMovesOnlyTheStrip()
+{
+    QFETCH(QSize, size);
+    QMap<QString, QRect> expected = geometries();
+    form->resize(size);
+    QTRY_COMPARE(form->size(), size);
+    expected["StaticText1"] = QRect(0, size.height() - 20, size.width(), 20);
+    QCOMPARE(geometries(), expected);
+}
+
+void FormTest::tabVisitsTheControlsInOrder()
+{
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->Memo1->setFocus();
+    const QString puzzle = form->Memo1->toPlainText();
+    const QList<QWidget*> order = {form->SolveBtn, form->possiblepairs, form->Verbose, form->Memo1};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QCOMPARE(form->Memo1->toPlainText(), puzzle);
+}
+
+void FormTest::stripClickOpensTheMakersPageOnly()
+{
+    UrlRecorder browser;
+    const QUrl makersPage(QStringLiteral(KORAVEL_MAKER_URL));
+    QDesktopServices::setUrlHandler(makersPage.scheme(), &browser, "openUrl");
+    clickSearch();
+    const QStringList report = reportLines();
+    const QMap<QString, QRect> layout = geometries();
+
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10));
+    QDesktopServices::unsetUrlHandler(makersPage.scheme());
+
+    QCOMPARE(browser.urls, QList<QUrl>{makersPage});
+    QCOMPARE(reportLines(), report);
+    QCOMPARE(geometries(), layout);
+    QVERIFY(form->isVisible());
+}
+
+void FormTest::placementKeepsTheTitleBarOnScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("large screen: centred") << QRect(0, 0, 1920, 1080) << QPoint(536, 280);
+    QTest::newRow("screen with a panel at the top") << QRect(0, 40, 1920, 1040) << QPoint(536, 300);
+    QTest::newRow("second screen to the right") << QRect(1920, 0, 1280, 1024) << QPoint(2136, 252);
+    QTest::newRow("screen lower than the window") << QRect(0, 24, 800, 456) << QPoint(-23, 24);
+}
+
+void FormTest::placementKeepsTheTitleBarOnScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(centredTopLeft(available, QSize(847, 520)), topLeft);
+}
+
+QTEST_MAIN(FormTest)
+#include "form_test.moc"

@@ -1,0 +1,52 @@
+// Starts like koravel does, prints "painted" once the window is mapped and painted, and exits.
+// For comparison, "floor" shows an empty top-level widget of the same size instead, and
+// "label" the same widget with one line of text, which pays for the font database as well.
+#include "U_Koravel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Posted, so that it runs once the paint has been flushed to the window.
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, [] {
+                std::puts("painted");
+                std::fflush(stdout);
+                std::_Exit(EXIT_SUCCESS);
+            });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const char* mode = argc > 1 ? argv[1] : "form";
+    std::unique_ptr<QWidget> window;
+    if (std::strcmp(mode, "form") != 0) {
+        window = std::make_unique<QWidget>();
+        window->resize(847, 520);
+        if (std::strcmp(mode, "label") == 0)
+            new QLabel(QStringLiteral("Search"), window.get());
+    } else {
+        window = std::make_unique<TForm1>();
+        Form1 = static_cast<TForm1*>(window.get());
+    }
+    FirstPaint firstPaint;
+    window->installEventFilter(&firstPaint);
+    window->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,115 @@
+// Start-up of the window beside an empty widget's, the click handler, and click to repainted
+// list. Needs a display and a session bus (bench/run-window-bench.sh provides both) and
+// startup_probe beside it.
+#include "U_Koravel.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string probePath;
+
+struct ProbeRun {
+    double secondsToPaint = 0;
+    long peakKiB = 0;
+};
+
+// From fork to the probe's "painted" line; the peak memory from the kernel's account of it.
+ProbeRun runProbe(const char* mode)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        std::abort();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(probePath.c_str(), probePath.c_str(), mode, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char line[16] = {};
+    const ssize_t got = read(out[0], line, sizeof line - 1);
+    const auto painted = std::chrono::steady_clock::now();
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (got <= 0 || std::string(line) != "painted\n" || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
+    return {std::chrono::duration<double>(painted - start).count(), usage.ru_maxrss};
+}
+
+void BM_StartUntilPainted(benchmark::State& state, const char* mode)
+{
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const ProbeRun run = runProbe(mode);
+        state.SetIterationTime(run.secondsToPaint);
+        peakKiB = std::max(peakKiB, run.peakKiB);
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+}
+BENCHMARK_CAPTURE(BM_StartUntilPainted, floor_empty_widget, "floor")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUntilPainted, widget_with_one_label, "label")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUntilPainted, koravel_window, "form")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+class PaintWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        painted = painted || event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+    bool painted = false;
+};
+
+void BM_SolveBtnClick(benchmark::State& state)
+{
+    TForm1 form;
+    form.show();
+    for (auto _ : state)
+        form.SolveBtnClick();
+    state.counters["lines"] = form.possiblepairs->count();
+}
+BENCHMARK(BM_SolveBtnClick)->Unit(benchmark::kMicrosecond);
+
+void BM_ClickUntilListRepainted(benchmark::State& state)
+{
+    TForm1 form;
+    form.show();
+    QApplication::processEvents();
+    PaintWatch watch;
+    form.possiblepairs->viewport()->installEventFilter(&watch);
+    for (auto _ : state) {
+        watch.painted = false;
+        form.SolveBtn->click();
+        while (!watch.painted)
+            QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ClickUntilListRepainted)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    probePath = (std::filesystem::absolute(argv[0]).parent_path() / "startup_probe").string();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

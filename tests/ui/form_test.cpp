@@ -209,6 +209,7 @@ void FormTest::resizingMovesOnlyTheStrip_data()
     QTest::newRow("larger") << QSize(1200, 800);
     QTest::newRow("narrower and shorter") << QSize(500, 300);
     QTest::newRow("tiny") << QSize(40, 30);
+    QTest::newRow("very large") << QSize(5000, 4000);
     QTest::newRow("back to the designed size") << QSize(847, 520);
 }
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Gives the smoke test an X server, a session bus with the accessibility bus on it, an empty
+# HOME and a PATH without xdg-open, and checks that no process outlives it.
+# usage: x11_smoke_test.sh KORAVEL GOLDEN_DIR
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+koravel=$(realpath "$1")
+golden=$(realpath "$2")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/runtime" "$scratch/home" "$scratch/empty-path"
+
+# A process group of its own, so that whatever the session starts can be found afterwards.
+setsid --wait env XDG_RUNTIME_DIR="$scratch/runtime" \
+    xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp" \
+    dbus-run-session -- /usr/bin/python3 "$here/x11_smoke_test.py" \
+        "$koravel" "$golden" "$scratch/home" "$scratch/empty-path" &
+session=$!
+status=0
+wait "$session" || status=$?
+
+sleep 0.5
+left=$(ps -o pid=,stat=,args= -s "$session" | awk '$2 !~ /^Z/' || true)
+if [ -n "$left" ]; then
+    echo "processes left behind:"
+    echo "$left"
+    pkill -s "$session" || true
+    exit 1
+fi
+exit "$status"

@@ -1,0 +1,60 @@
+// Many searches in one window: every report stays exact and the heap does not grow.
+#include "U_Koravel.h"
+
+#include <QTest>
+
+#include <malloc.h>
+
+class SoakTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tenThousandSearchesAlternateWithoutGrowth();
+};
+
+namespace {
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+#endif
+
+void searchAlternately(TForm1& form, int searches)
+{
+    for (int i = 0; i < searches; ++i) {
+        const bool showProgress = i % 2 == 0;
+        form.Verbose->setChecked(showProgress);
+        QTest::mouseClick(form.SolveBtn, Qt::LeftButton);
+        QCOMPARE(form.possiblepairs->count(), showProgress ? 100 : 20);
+    }
+}
+
+}  // namespace
+
+void SoakTest::tenThousandSearchesAlternateWithoutGrowth()
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("needs glibc's own heap statistics");
+#else
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    searchAlternately(form, 200);  // let caches and pools settle
+    QApplication::processEvents();
+    const std::size_t before = heapInUse();
+
+    searchAlternately(form, 10000);
+    QApplication::processEvents();
+    const std::size_t after = heapInUse();
+
+    const std::size_t allowedGrowth = 64 * 1024;
+    QVERIFY2(after <= before + allowedGrowth,
+        qPrintable(QStringLiteral("heap grew from %1 to %2 bytes").arg(before).arg(after)));
+#endif
+}
+
+QTEST_MAIN(SoakTest)
+#include "soak_test.moc"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace koravel {
@@ -18,10 +17,12 @@ std::string picture()
     return renderPairingGraph(readReport(report.lines));
 }
 
-std::size_t occurrences(const std::string& text, const std::string& pattern)
+std::size_t occurrences(const std::string& text, const std::string& part)
 {
-    const std::regex expression(pattern);
-    return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), expression), {}));
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
@@ -30,13 +31,13 @@ TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
     EXPECT_EQ(svg.rfind("<?xml", 0), 0U);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
     // 18 candidates in the picture, plus one in the legend.
-    EXPECT_EQ(occurrences(svg, "<line [^>]*stroke=\"#B8B8B8\" stroke-width=\"1.2\""), 19U);
+    EXPECT_EQ(occurrences(svg, "stroke=\"#B8B8B8\" stroke-width=\"1.2\""), 19U);
     // Pass 1 forced three couples, pass 6 two, passes 2 to 5 one each; one more line each in the legend.
-    EXPECT_EQ(occurrences(svg, "<line [^>]*stroke=\"#E69F00\" stroke-width=\"5.0\""), 4U);
-    EXPECT_EQ(occurrences(svg, "<line [^>]*stroke=\"#CC79A7\" stroke-width=\"5.0\""), 3U);
-    EXPECT_EQ(occurrences(svg, "<line [^>]*stroke-width=\"5.0\""), 9U + 6U);
+    EXPECT_EQ(occurrences(svg, "stroke=\"#E69F00\" stroke-width=\"5.0\""), 4U);
+    EXPECT_EQ(occurrences(svg, "stroke=\"#CC79A7\" stroke-width=\"5.0\""), 3U);
+    EXPECT_EQ(occurrences(svg, "stroke-width=\"5.0\" stroke-linecap"), 9U + 6U);
     EXPECT_EQ(occurrences(svg, ">hostess</text>"), 1U);
-    EXPECT_EQ(occurrences(svg, ">forced in pass 1: 7\\+18, 8\\+17, 9\\+16</text>"), 1U);
+    EXPECT_EQ(occurrences(svg, ">forced in pass 1: 7+18, 8+17, 9+16</text>"), 1U);
     EXPECT_EQ(occurrences(svg, ">forced in pass 7"), 0U) << "the last pass forced nothing";
 }
 

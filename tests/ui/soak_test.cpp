@@ -12,15 +12,18 @@ private slots:
     void tenThousandSearchesAlternateWithoutGrowth();
 };
 
+// glibc's heap statistics see every allocation, Qt's and the standard library's alike; under
+// AddressSanitizer they see none, and LeakSanitizer takes over the watch.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define KORAVEL_HEAP_STATISTICS 1
+
 namespace {
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
-#endif
 
 void searchAlternately(TForm1& form, int searches)
 {
@@ -33,11 +36,12 @@ void searchAlternately(TForm1& form, int searches)
 }
 
 }  // namespace
+#endif
 
 void SoakTest::tenThousandSearchesAlternateWithoutGrowth()
 {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
-    QSKIP("needs glibc's own heap statistics");
+#ifndef KORAVEL_HEAP_STATISTICS
+    QSKIP("needs glibc's heap statistics");
 #else
     TForm1 form;
     form.show();

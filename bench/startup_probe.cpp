@@ -42,6 +42,7 @@ int main(int argc, char* argv[])
         if (std::strcmp(mode, "label") == 0)
             new QLabel(QStringLiteral("Search"), window.get());
     } else {
+        QApplication::setFont(TForm1::formFont());
         window = std::make_unique<TForm1>();
         Form1 = static_cast<TForm1*>(window.get());
     }

@@ -44,6 +44,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
     passOnHeldMessages(defaultHandler);
+    // The memo lays out its text in the application's font before it takes the form's; with the
+    // form's font as the application's, no other font is ever loaded, which saves start-up time.
+    QApplication::setFont(TForm1::formFont());
 
     TForm1 form;
     Form1 = &form;

@@ -35,14 +35,19 @@ private:
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    QFont formFont(QStringLiteral("Arial"));
-    formFont.setPixelSize(FontPixelSize);
-    setFont(formFont);
+    setFont(formFont());
     setupUi(this);
     possiblepairs->setItemDelegate(new FixedRowHeight(ListItemHeight, possiblepairs));
     connect(SolveBtn, &QPushButton::clicked, this, &TForm1::SolveBtnClick);
     connect(StaticText1, &LinkStrip::clicked, this, &TForm1::StaticText1Click);
     centreOnScreen();
+}
+
+QFont TForm1::formFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(FontPixelSize);
+    return font;
 }
 
 void TForm1::SolveBtnClick()

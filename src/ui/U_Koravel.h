@@ -13,6 +13,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
+    // Arial, 13 pixels: the font of the form and of every control but the strip.
+    static QFont formFont();
+
 public slots:
     void SolveBtnClick();
     void StaticText1Click();

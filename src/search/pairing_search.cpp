@@ -84,8 +84,9 @@ void SearchPairings(ReportList& report, bool showProgress)
     report.clear();
     SearchTables tables;
     int PassNo = 0;
-    bool MadeForcedPairing = true;
-    while (MadeForcedPairing) {
+    bool MadeForcedPairing = false;
+    // The pass that ends the search is one that made no pairing; it is reported all the same.
+    do {
         ++PassNo;
         if (showProgress) {
             report.append("");
@@ -93,7 +94,7 @@ void SearchPairings(ReportList& report, bool showProgress)
         }
         enumerateCandidates(tables, report, showProgress);
         MadeForcedPairing = scanForcedPairings(tables, report, showProgress);
-    }
+    } while (MadeForcedPairing);
     appendFinalAssignment(tables, report);
 }
 

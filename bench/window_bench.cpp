@@ -62,9 +62,18 @@ void BM_StartUntilPainted(benchmark::State& state, const char* mode)
     }
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
-BENCHMARK_CAPTURE(BM_StartUntilPainted, floor_empty_widget, "floor")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUntilPainted, widget_with_one_label, "label")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUntilPainted, koravel_window, "form")->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUntilPainted, floor_empty_widget, "floor")
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUntilPainted, widget_with_one_label, "label")
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUntilPainted, koravel_window, "form")
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 class PaintWatch : public QObject {
 public:

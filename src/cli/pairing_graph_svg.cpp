@@ -51,7 +51,11 @@ std::string coupleList(const std::vector<Couple>& couples)
 
 class SvgWriter {
 public:
-    SvgWriter() { out_.setf(std::ios::fixed); out_.precision(1); }
+    SvgWriter()
+    {
+        out_.setf(std::ios::fixed);
+        out_.precision(1);
+    }
 
     void line(Point from, Point to, const char* colour, double width)
     {
@@ -132,8 +136,8 @@ void drawLegend(SvgWriter& svg, const ReadReport& report)
         y += LegendRowHeight;
         svg.line({lineStart, y}, {lineEnd, y}, passColour(pass.number), 5);
         drawPassBadge(svg, {(lineStart + lineEnd) / 2, y}, pass.number);
-        svg.text({textStart, y}, "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings),
-            14, false, true);
+        svg.text({textStart, y},
+            "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings), 14, false, true);
     }
 }
 

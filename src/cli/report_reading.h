@@ -20,7 +20,7 @@ struct PassRecord {
 };
 
 struct ReadReport {
-    std::vector<PassRecord> passes;    // empty for a report without progress
+    std::vector<PassRecord> passes;  // empty for a report without progress
     std::vector<Couple> finalListing;  // one couple per listed number, in listing order
 };
 

@@ -48,7 +48,8 @@ std::optional<std::string> findAssignmentFault(const std::vector<Couple>& finalL
     for (int x = 1; x <= MaxNumber; ++x) {
         const Couple& couple = finalListing[static_cast<std::size_t>(x - 1)];
         if (couple.x != x)
-            return "line " + std::to_string(x) + " lists " + std::to_string(couple.x) + " instead of " + std::to_string(x);
+            return "line " + std::to_string(x) + " lists " + std::to_string(couple.x) + " instead of "
+                + std::to_string(x);
         if (couple.y == 0)
             return std::to_string(x) + " has no partner";
         if (!isNumber(couple.y) || couple.y == x)
@@ -77,8 +78,9 @@ Verdict verifyAssignment(const std::vector<Couple>& finalListing)
         return {false, "invalid: " + *fault + "; " + counted};
     if (count != 1)
         return {false, "valid but not unique: " + counted};
-    return {true, "valid and unique: every number is paired once, symmetrically, with a square sum, and "
-                      + counted + "; the hostess dances with " + std::to_string(finalListing.front().y)};
+    return {true,
+        "valid and unique: every number is paired once, symmetrically, with a square sum, and " + counted
+            + "; the hostess dances with " + std::to_string(finalListing.front().y)};
 }
 
 }  // namespace koravel

@@ -60,10 +60,10 @@ TEST(ReportReading, RejectsLinesTheSearchDoesNotWrite)
 {
     const std::string done(golden::finalOnly()[1]);
     const std::vector<std::vector<std::string>> reports = {
-        {"", " 1+ 3=  4"},                                                   // no final assignment
-        {" 1+ 3=  4", done},                                                 // a candidate before any pass
-        {"Pass 1 looking for forced pairings", " 1+ 3=  5", done},           // a wrong sum
-        {"Pass 1 looking for forced pairings", "1+3=4", done},               // unpadded
+        {"", " 1+ 3=  4"},  // no final assignment
+        {" 1+ 3=  4", done},  // a candidate before any pass
+        {"Pass 1 looking for forced pairings", " 1+ 3=  5", done},  // a wrong sum
+        {"Pass 1 looking for forced pairings", "1+3=4", done},  // unpadded
         {"Pass 1 looking for forced pairings", "Unique final pairing! 1+3", done},
         {"Pass 1 looking for forced pairings", "Unique final pairing!  1+ 3=  4", " 1+ 8=  9", done},
         {done, "nonsense"},

@@ -40,13 +40,34 @@ TEST(Verification, NamesTheFirstFaultOfABrokenListing)
         void (*apply)(std::vector<Couple>&);
     };
     const std::vector<Tampering> cases = {
-        {"the listing has 17 lines, not 18", [](std::vector<Couple>& l) { l.pop_back(); }},
-        {"line 2 lists 3 instead of 2", [](std::vector<Couple>& l) { std::swap(l[1], l[2]); }},
-        {"1 has no partner", [](std::vector<Couple>& l) { l[0].y = 0; }},
-        {"1+1 is not a couple of two different numbers from 1 to 18", [](std::vector<Couple>& l) { l[0].y = 1; }},
-        {"1+19 is not a couple of two different numbers from 1 to 18", [](std::vector<Couple>& l) { l[0].y = 19; }},
-        {"1+2 does not add up to a perfect square", [](std::vector<Couple>& l) { l[0].y = 2; }},
-        {"1+3 is not returned: 3+13", [](std::vector<Couple>& l) { l[0].y = 3; }},
+        {"the listing has 17 lines, not 18",
+            [](std::vector<Couple>& l) {
+                l.pop_back();
+            }},
+        {"line 2 lists 3 instead of 2",
+            [](std::vector<Couple>& l) {
+                std::swap(l[1], l[2]);
+            }},
+        {"1 has no partner",
+            [](std::vector<Couple>& l) {
+                l[0].y = 0;
+            }},
+        {"1+1 is not a couple of two different numbers from 1 to 18",
+            [](std::vector<Couple>& l) {
+                l[0].y = 1;
+            }},
+        {"1+19 is not a couple of two different numbers from 1 to 18",
+            [](std::vector<Couple>& l) {
+                l[0].y = 19;
+            }},
+        {"1+2 does not add up to a perfect square",
+            [](std::vector<Couple>& l) {
+                l[0].y = 2;
+            }},
+        {"1+3 is not returned: 3+13",
+            [](std::vector<Couple>& l) {
+                l[0].y = 3;
+            }},
     };
     for (const Tampering& tampering : cases) {
         std::vector<Couple> listing = searchedListing();

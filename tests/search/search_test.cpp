@@ -77,7 +77,8 @@ TEST(PairingSearch, FinalAssignmentIsAValidPairing)
         int listed = 0;
         int sum = 0;
         const std::string& line = lines[static_cast<std::size_t>(x + 1)];
-        ASSERT_EQ(std::sscanf(line.c_str(), "%d+%d=%d", &listed, &partner[static_cast<std::size_t>(x)], &sum), 3) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d+%d=%d", &listed, &partner[static_cast<std::size_t>(x)], &sum), 3)
+            << line;
         EXPECT_EQ(listed, x);
         EXPECT_EQ(sum, x + partner[static_cast<std::size_t>(x)]);
     }

@@ -19,7 +19,13 @@ inline std::vector<std::string> readLines(const std::string& name)
     return lines;
 }
 
-inline std::vector<std::string> withProgress() { return readLines("with_progress.txt"); }
-inline std::vector<std::string> finalOnly() { return readLines("final_only.txt"); }
+inline std::vector<std::string> withProgress()
+{
+    return readLines("with_progress.txt");
+}
+inline std::vector<std::string> finalOnly()
+{
+    return readLines("final_only.txt");
+}
 
 }  // namespace koravel::golden

@@ -5,6 +5,7 @@
 
 #include "ui_U_Koravel.h"
 
+#include <QFont>
 #include <QWidget>
 
 class TForm1 : public QWidget, public Ui::TForm1 {

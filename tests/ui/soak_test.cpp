@@ -1,6 +1,7 @@
 // Many searches in one window: every report stays exact and the heap does not grow.
 #include "U_Koravel.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <malloc.h>
@@ -43,6 +44,7 @@ void SoakTest::tenThousandSearchesAlternateWithoutGrowth()
 #ifndef KORAVEL_HEAP_STATISTICS
     QSKIP("needs glibc's heap statistics");
 #else
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

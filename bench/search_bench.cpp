@@ -13,42 +13,42 @@ using namespace koravel;
 
 enum class LineKind { Empty, PassHeader, Couple, ForcedPairing, Done };
 
-struct LineSpec {
+struct PrecomputedLine {
     LineKind kind;
     int a = 0;
     int b = 0;
 };
 
 // Classifies the lines of one search, outside the timed loop.
-std::vector<LineSpec> precomputedLines(bool showProgress)
+std::vector<PrecomputedLine> precomputedLines(bool showProgress)
 {
     ReportLines report;
     SearchPairings(report, showProgress);
-    std::vector<LineSpec> specs;
-    for (const std::string& line : report.lines) {
-        LineSpec spec{LineKind::Couple};
-        if (line.empty())
-            spec.kind = LineKind::Empty;
-        else if (line == DoneLine)
-            spec.kind = LineKind::Done;
-        else if (std::sscanf(line.c_str(), "Pass %d", &spec.a) == 1)
-            spec.kind = LineKind::PassHeader;
-        else if (std::sscanf(line.c_str(), "Unique final pairing! %d+%d", &spec.a, &spec.b) == 2)
-            spec.kind = LineKind::ForcedPairing;
+    std::vector<PrecomputedLine> lines;
+    for (const std::string& text : report.lines) {
+        PrecomputedLine line{LineKind::Couple};
+        if (text.empty())
+            line.kind = LineKind::Empty;
+        else if (text == DoneLine)
+            line.kind = LineKind::Done;
+        else if (std::sscanf(text.c_str(), "Pass %d", &line.a) == 1)
+            line.kind = LineKind::PassHeader;
+        else if (std::sscanf(text.c_str(), "Unique final pairing! %d+%d", &line.a, &line.b) == 2)
+            line.kind = LineKind::ForcedPairing;
         else
-            std::sscanf(line.c_str(), "%d+%d", &spec.a, &spec.b);
-        specs.push_back(spec);
+            std::sscanf(text.c_str(), "%d+%d", &line.a, &line.b);
+        lines.push_back(line);
     }
-    return specs;
+    return lines;
 }
 
-std::string format(const LineSpec& spec)
+std::string format(const PrecomputedLine& line)
 {
-    switch (spec.kind) {
+    switch (line.kind) {
     case LineKind::Empty: return "";
-    case LineKind::PassHeader: return passHeaderLine(spec.a);
-    case LineKind::Couple: return coupleLine(spec.a, spec.b);
-    case LineKind::ForcedPairing: return forcedPairingLine(spec.a, spec.b);
+    case LineKind::PassHeader: return passHeaderLine(line.a);
+    case LineKind::Couple: return coupleLine(line.a, line.b);
+    case LineKind::ForcedPairing: return forcedPairingLine(line.a, line.b);
     case LineKind::Done: return std::string(DoneLine);
     }
     return "";
@@ -67,12 +67,12 @@ void BM_Search(benchmark::State& state)
 
 void BM_FormatFloor(benchmark::State& state)
 {
-    const std::vector<LineSpec> specs = precomputedLines(state.range(0) != 0);
+    const std::vector<PrecomputedLine> lines = precomputedLines(state.range(0) != 0);
     ReportLines report;
     for (auto _ : state) {
         report.clear();
-        for (const LineSpec& spec : specs)
-            report.append(format(spec));
+        for (const PrecomputedLine& line : lines)
+            report.append(format(line));
         benchmark::DoNotOptimize(report.lines.data());
     }
     state.counters["lines"] = static_cast<double>(report.lines.size());

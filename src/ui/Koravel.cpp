@@ -47,6 +47,7 @@ int main(int argc, char* argv[])
     // The memo lays out its text in the application's font before it takes the form's; with the
     // form's font as the application's, no other font is ever loaded, which saves start-up time.
     QApplication::setFont(TForm1::formFont());
+    QApplication::setDesktopFileName(QStringLiteral(KORAVEL_APP_ID));
 
     TForm1 form;
     Form1 = &form;

@@ -1,4 +1,5 @@
-// Starts like koravel does, prints "painted" once the window is mapped and painted, and exits.
+// Starts like koravel does, prints "painted" and its private memory in KiB once the window is
+// mapped and painted, and exits.
 // For comparison, "floor" shows an empty top-level widget of the same size instead, and
 // "label" the same widget with one line of text, which pays for the font database as well.
 #include "U_Koravel.h"
@@ -10,9 +11,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
+
+// Anonymous pages: what this process holds alone, unlike the code and font files it maps.
+long privateKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("RssAnon:"))
+            return std::stol(line.substr(line.find_first_of("0123456789")));
+    }
+    return -1;
+}
 
 class FirstPaint : public QObject {
 public:
@@ -21,7 +35,7 @@ public:
         // Posted, so that it runs once the paint has been flushed to the window.
         if (event->type() == QEvent::Paint)
             QTimer::singleShot(0, [] {
-                std::puts("painted");
+                std::printf("painted %ld\n", privateKiB());
                 std::fflush(stdout);
                 std::_Exit(EXIT_SUCCESS);
             });

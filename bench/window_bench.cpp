@@ -23,6 +23,7 @@ std::string probePath;
 struct ProbeRun {
     double secondsToPaint = 0;
     long peakKiB = 0;
+    long privateKiB = 0;
 };
 
 // From fork to the probe's "painted" line; the peak memory from the kernel's account of it.
@@ -40,27 +41,32 @@ ProbeRun runProbe(const char* mode)
         _exit(127);
     }
     close(out[1]);
-    char line[16] = {};
+    char line[32] = {};
     const ssize_t got = read(out[0], line, sizeof line - 1);
     const auto painted = std::chrono::steady_clock::now();
     close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    if (got <= 0 || std::string(line) != "painted\n" || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    long privateKiB = 0;
+    if (got <= 0 || std::sscanf(line, "painted %ld", &privateKiB) != 1 || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
         std::abort();
-    return {std::chrono::duration<double>(painted - start).count(), usage.ru_maxrss};
+    return {std::chrono::duration<double>(painted - start).count(), usage.ru_maxrss, privateKiB};
 }
 
 void BM_StartUntilPainted(benchmark::State& state, const char* mode)
 {
     long peakKiB = 0;
+    long privateKiB = 0;
     for (auto _ : state) {
         const ProbeRun run = runProbe(mode);
         state.SetIterationTime(run.secondsToPaint);
         peakKiB = std::max(peakKiB, run.peakKiB);
+        privateKiB = std::max(privateKiB, run.privateKiB);
     }
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+    state.counters["private_MiB"] = static_cast<double>(privateKiB) / 1024.0;
 }
 BENCHMARK_CAPTURE(BM_StartUntilPainted, floor_empty_widget, "floor")
     ->UseManualTime()

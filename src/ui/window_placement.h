@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
+
 // Centred in the available area; on a screen too small for it, the top edge (with the title
 // bar) stays on screen and the window hangs over the bottom.
 inline QPoint centredTopLeft(const QRect& available, const QSize& window)

@@ -20,8 +20,13 @@ session=$!
 status=0
 wait "$session" || status=$?
 
-sleep 0.5
-left=$(ps -o pid=,stat=,args= -s "$session" | awk '$2 !~ /^Z/' || true)
+# The session's helpers leave once its bus has gone; give them a few seconds to do so.
+left_in_session() { ps -o pid=,stat=,args= -s "$session" | awk '$2 !~ /^Z/' || true; }
+for _ in $(seq 50); do
+    left=$(left_in_session)
+    [ -z "$left" ] && break
+    sleep 0.1
+done
 if [ -n "$left" ]; then
     echo "processes left behind:"
     echo "$left"

@@ -3,17 +3,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <system_error>
 
 namespace koravel {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string errnoMessage(int error)
 {
@@ -35,21 +29,19 @@ std::filesystem::path temporaryPathBeside(const std::filesystem::path& target)
 // "x" creates exclusively, so an existing file (or a link planted there) is never written through.
 std::optional<std::string> writeNewFile(const std::filesystem::path& path, const std::string& content)
 {
-    File file(std::fopen(path.string().c_str(), "wbx"));
-    if (!file)
+    std::FILE* file = std::fopen(path.string().c_str(), "wbx");
+    if (file == nullptr)
         return errnoMessage(errno);
-    if (std::fwrite(content.data(), 1, content.size(), file.get()) != content.size() || std::fflush(file.get()) != 0) {
-        const int error = errno;
-        file.reset();
-        std::filesystem::remove(path);
-        return errnoMessage(error);
-    }
-    if (std::fclose(file.release()) != 0) {
-        const int error = errno;
-        std::filesystem::remove(path);
-        return errnoMessage(error);
-    }
-    return std::nullopt;
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    int error = errno;
+    const bool closed = std::fclose(file) == 0;  // flushes, so a full disk shows here at the latest
+    if (written && closed)
+        return std::nullopt;
+    if (written)
+        error = errno;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return errnoMessage(error);
 }
 
 }  // namespace

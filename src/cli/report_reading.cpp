@@ -12,17 +12,13 @@ namespace {
 
 constexpr std::string_view ForcedPairingPrefix = "Unique final pairing! ";
 
-// Accepts exactly what coupleLine() writes, and only when the sum adds up.
+// Accepts exactly what coupleLine() writes: writing the numbers read back must give the line
+// again, padding, sum and all.
 std::optional<Couple> parseCouple(std::string_view text)
 {
     const std::string line(text);
     Couple couple;
-    int sum = 0;
-    int consumed = 0;
-    const int fields = std::sscanf(line.c_str(), "%d+%d=%d%n", &couple.x, &couple.y, &sum, &consumed);
-    if (fields != 3 || static_cast<std::size_t>(consumed) != line.size() || couple.x + couple.y != sum)
-        return std::nullopt;
-    if (coupleLine(couple.x, couple.y) != line)
+    if (std::sscanf(line.c_str(), "%d+%d", &couple.x, &couple.y) != 2 || coupleLine(couple.x, couple.y) != line)
         return std::nullopt;
     return couple;
 }
@@ -30,8 +26,7 @@ std::optional<Couple> parseCouple(std::string_view text)
 std::optional<int> parsePassHeader(const std::string& line)
 {
     int passNo = 0;
-    int consumed = 0;
-    if (std::sscanf(line.c_str(), "Pass %d%n", &passNo, &consumed) != 1 || passHeaderLine(passNo) != line)
+    if (std::sscanf(line.c_str(), "Pass %d", &passNo) != 1 || passHeaderLine(passNo) != line)
         return std::nullopt;
     return passNo;
 }

@@ -23,7 +23,7 @@ class KoravelReport : public testing::Test {
 protected:
     ProcessResult run(const std::string& arguments) const
     {
-        const fs::path errFile = at("stderr");
+        const fs::path errFile = folder_.at("stderr");
         const std::string command = "'" KORAVEL_REPORT "' " + arguments + " 2>'" + errFile.string() + "'";
         ProcessResult result;
         FILE* pipe = popen(command.c_str(), "r");
@@ -38,9 +38,6 @@ protected:
         fs::remove(errFile);
         return result;
     }
-
-    std::vector<std::string> entries() const { return folder_.entries(); }
-    fs::path at(const std::string& name) const { return folder_.path() / name; }
 
     koravel::testing::ScratchFolder folder_;
 };
@@ -91,12 +88,12 @@ TEST_F(KoravelReport, AnswersHelpAndVersion)
 
 TEST_F(KoravelReport, WritesThePicture)
 {
-    const fs::path picture = at("pairings.svg");
+    const fs::path picture = folder_.at("pairings.svg");
     const ProcessResult svg = run("--svg '" + picture.string() + "'");
     EXPECT_EQ(svg.status, 0);
     EXPECT_EQ(svg.out, "");
     EXPECT_EQ(contentOf(picture).rfind("<?xml", 0), 0U);
-    EXPECT_EQ(entries(), std::vector<std::string>{"pairings.svg"});
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"pairings.svg"});
 }
 
 TEST_F(KoravelReport, RejectsABadCommandLineWithAHint)
@@ -113,23 +110,23 @@ TEST_F(KoravelReport, RejectsABadCommandLineWithAHint)
         EXPECT_EQ(rejected.out, "") << arguments;
         EXPECT_EQ(rejected.err, problem + Usage) << arguments;
     }
-    EXPECT_TRUE(entries().empty()) << "no file may be left behind";
+    EXPECT_TRUE(folder_.entries().empty()) << "no file may be left behind";
 }
 
 TEST_F(KoravelReport, LeavesNoFileWhenThePathCannotBeWritten)
 {
-    fs::create_directory(at("taken.svg"));
+    fs::create_directory(folder_.at("taken.svg"));
     const std::vector<std::pair<fs::path, std::string>> cases = {
-        {at("missing") / "pairings.svg", "No such file or directory"},
-        {at("taken.svg"), "Is a directory"},
+        {folder_.at("missing") / "pairings.svg", "No such file or directory"},
+        {folder_.at("taken.svg"), "Is a directory"},
     };
     for (const auto& [path, reason] : cases) {
         const ProcessResult failed = run("--svg '" + path.string() + "'");
         EXPECT_EQ(failed.status, 2);
         EXPECT_EQ(failed.err, "koravel-report: cannot write '" + path.string() + "': " + reason + "\n" + Usage);
     }
-    EXPECT_EQ(entries(), std::vector<std::string>{"taken.svg"});
-    EXPECT_TRUE(fs::is_empty(at("taken.svg")));
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"taken.svg"});
+    EXPECT_TRUE(fs::is_empty(folder_.at("taken.svg")));
 }
 
 TEST_F(KoravelReport, FailsWhenStandardOutputCannotBeWritten)

@@ -31,6 +31,7 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path at(const std::string& name) const { return path_ / name; }
 
     std::vector<std::string> entries() const
     {

@@ -218,7 +218,8 @@ void FormTest::resizingMovesOnlyTheStrip()
     QFETCH(QSize, size);
     QMap<QString, QRect> expected = geometries();
     form->resize(size);
-    QTRY_COMPARE(form->size(), size);
+    QVERIFY(QTest::qWaitFor([&] { return form->size() == size; }));
+    QCOMPARE(form->size(), size);
     expected["StaticText1"] = QRect(0, size.height() - 20, size.width(), 20);
     QCOMPARE(geometries(), expected);
 }

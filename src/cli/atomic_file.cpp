@@ -1,66 +1,70 @@
-// Temporary file beside the target, exclusive creation, rename into place.
+// Resolving what to replace, then staging, flushing and renaming through the platform's calls.
 #include "atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <random>
+#include "file_platform.h"
+
 #include <system_error>
+#include <variant>
 
 namespace koravel {
 namespace {
 
-std::string errnoMessage(int error)
+namespace fs = std::filesystem;
+
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int MaxLinksFollowed = 40;
+
+// The file that target names once every symbolic link in its last part is followed: that file
+// is replaced, and the links stay links.
+std::variant<fs::path, std::string> followLinks(fs::path target)
 {
-    return std::generic_category().message(error);
+    for (int followed = 0; followed < MaxLinksFollowed; ++followed) {
+        std::error_code error;
+        if (!fs::is_symlink(target, error))
+            return target;
+        const fs::path link = fs::read_symlink(target, error);
+        if (error)
+            return error.message();
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
 }
 
-std::filesystem::path temporaryPathBeside(const std::filesystem::path& target)
+std::optional<std::string> writeVia(platform::StagedFile& staged, const fs::path& target, bool replacing,
+    const std::string& content)
 {
-    static std::mt19937_64 random{std::random_device{}()};
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
-    std::string name = ".";
-    name += target.filename().string();
-    name += '.';
-    name += std::to_string(random() % 1000000000);
-    name += ".tmp";
-    return target.parent_path() / name;
-}
-
-// "x" creates exclusively, so an existing file (or a link planted there) is never written through.
-std::optional<std::string> writeNewFile(const std::filesystem::path& path, const std::string& content)
-{
-    std::FILE* file = std::fopen(path.string().c_str(), "wbx");
-    if (file == nullptr)
-        return errnoMessage(errno);
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    int error = errno;
-    const bool closed = std::fclose(file) == 0;  // flushes, so a full disk shows here at the latest
-    if (written && closed)
-        return std::nullopt;
-    if (written)
-        error = errno;
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return errnoMessage(error);
+    if (auto failure = platform::takePermissions(staged, replacing ? &target : nullptr))
+        return failure;
+    if (auto failure = platform::writeDurably(staged, content))
+        return failure;
+    return platform::moveOver(staged, target);
 }
 
 }  // namespace
 
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& target, const std::string& content)
+std::optional<std::string> writeFileAtomically(const fs::path& named, const std::string& content)
 {
-    if (target.filename().empty())
+    if (named.filename().empty())
         return "not a file name";
-    const std::filesystem::path temporary = temporaryPathBeside(target);
-    if (auto failure = writeNewFile(temporary, content))
-        return failure;
-    std::error_code renameError;
-    std::filesystem::rename(temporary, target, renameError);
-    if (renameError) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return renameError.message();
-    }
-    return std::nullopt;
+    const auto followed = followLinks(named);
+    if (const auto* failure = std::get_if<std::string>(&followed))
+        return *failure;
+    const fs::path& target = std::get<fs::path>(followed);
+
+    std::error_code error;
+    const fs::file_status status = fs::status(target, error);
+    const bool replacing = fs::exists(status);
+    if (replacing && !fs::is_regular_file(status))
+        return "not a regular file";
+
+    auto created = platform::createStagedFile(target.parent_path());
+    if (const auto* failure = std::get_if<std::string>(&created))
+        return *failure;
+    auto& staged = std::get<platform::StagedFile>(created);
+    const auto failure = writeVia(staged, target, replacing, content);
+    if (failure)
+        platform::discard(staged);
+    return failure;
 }
 
 }  // namespace koravel

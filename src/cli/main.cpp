@@ -44,15 +44,17 @@ int printReport(bool showProgress)
 
 int verify()
 {
-    const Verdict verdict = verifyAssignment(searchAndRead(false).finalListing);
+    const Verdict verdict = verifyAssignment(searchAndRead(false).finalListing, MaxNumber);
     std::cout << verdict.summary << '\n';
     return verdict.passed ? 0 : ExitFailure;
 }
 
 int writeSvg(const std::string& path)
 {
-    if (const auto failure = writeFileAtomically(path, renderPairingGraph(searchAndRead(true))))
-        return usageError("cannot write '" + path + "': " + *failure);
+    if (const auto failure = writeFileAtomically(path, renderPairingGraph(searchAndRead(true)))) {
+        std::cerr << "koravel-report: cannot write '" << escapedForMessage(path) << "': " << *failure << '\n';
+        return ExitFailure;
+    }
     return 0;
 }
 

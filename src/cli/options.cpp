@@ -1,6 +1,7 @@
 // Parses the options: at most one mode, --svg with its FILE as the next or an attached argument.
 #include "options.h"
 
+#include <cstdio>
 #include <map>
 
 namespace koravel {
@@ -17,11 +18,13 @@ const char* const HelpText
       "  --final      the report without progress: the final assignment only\n"
       "  --verify     check the final assignment against an exhaustive count of all pairings;\n"
       "               exit status 0 when it is valid and the only one, 1 otherwise\n"
-      "  --svg FILE   draw the square-sum graph and the forced pairings of each pass into FILE\n"
+      "  --svg FILE   draw the square-sum graph and the forced pairings of each pass into FILE,\n"
+      "               replacing it whole (also --svg=FILE)\n"
       "  --help       show this help\n"
       "  --version    show the version\n"
       "\n"
-      "Exit status 2 means the command line was not understood.\n";
+      "Exit status 1 means the verification failed or a file or standard output could not be\n"
+      "written; 2 means the command line was not understood.\n";
 
 namespace {
 
@@ -35,7 +38,38 @@ const std::map<std::string, Mode, std::less<>> ModeOptions = {
 
 constexpr std::string_view SvgWithValue = "--svg=";
 
+std::string quoted(std::string_view argument)
+{
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+    std::string shown = "'";
+    shown += escapedForMessage(argument);
+    shown += '\'';
+    return shown;
+}
+
 }  // namespace
+
+std::string escapedForMessage(std::string_view argument)
+{
+    std::string shown;
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\t': shown += "\\t"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7f) {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+                shown += escape;
+            } else {
+                shown += c;
+            }
+        }
+    }
+    return shown;
+}
 
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments)
 {
@@ -54,11 +88,11 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         const auto mode = ModeOptions.find(option);
         if (mode == ModeOptions.end()) {
-            return UsageError{
-                option.starts_with("-") ? "unknown option '" + option + "'" : "unexpected argument '" + option + "'"};
+            return UsageError{option.starts_with("-") ? "unknown option " + quoted(option)
+                                                      : "unexpected argument " + quoted(option)};
         }
         if (!chosen.empty())
-            return UsageError{"'" + chosen + "' and '" + option + "' cannot be combined"};
+            return UsageError{quoted(chosen) + " and " + quoted(option) + " cannot be combined"};
         if (mode->second == Mode::Svg && value.empty())
             return UsageError{"option '--svg' needs a FILE"};
         chosen = option;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct Options {
 struct UsageError {
     std::string problem;  // one line, without the program's name
 };
+
+// The argument as it may be echoed to a terminal: control characters are shown as C escapes
+// (\n, \x1b), so a message stays one line and cannot steer the terminal.
+std::string escapedForMessage(std::string_view argument);
 
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments);
 

@@ -9,12 +9,16 @@
 
 namespace koravel {
 
-// The first way in which the listing fails to pair 1 to 18 once each, symmetrically, with
-// square sums; nothing when it is a valid assignment.
-std::optional<std::string> findAssignmentFault(const std::vector<Couple>& finalListing);
+// The largest range the exhaustive count takes: 1 to 40 already has 755 pairings.
+inline constexpr int MaxCountedNumber = 40;
 
-// How many ways there are to split 1 to maxNumber into couples whose sums are squares, counted
-// by backtracking over every choice, independently of the passes.
+// The first way in which the listing fails to pair 1 to maxNumber once each, symmetrically,
+// with square sums; nothing when it is a valid assignment.
+std::optional<std::string> findAssignmentFault(const std::vector<Couple>& finalListing, int maxNumber);
+
+// How many ways there are to split 1 to maxNumber (0 to MaxCountedNumber) into couples whose
+// sums are perfect squares, counted by backtracking over every choice with a square test of its
+// own, independently of the search. Throws std::out_of_range for another maxNumber.
 long long countSquareSumPairings(int maxNumber);
 
 struct Verdict {
@@ -22,6 +26,7 @@ struct Verdict {
     std::string summary;  // one line
 };
 
-Verdict verifyAssignment(const std::vector<Couple>& finalListing);
+// Whether the listing pairs 1 to maxNumber validly, and is the only pairing there is.
+Verdict verifyAssignment(const std::vector<Couple>& finalListing, int maxNumber);
 
 }  // namespace koravel

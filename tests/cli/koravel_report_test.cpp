@@ -113,20 +113,36 @@ TEST_F(KoravelReport, RejectsABadCommandLineWithAHint)
     EXPECT_TRUE(folder_.entries().empty()) << "no file may be left behind";
 }
 
-TEST_F(KoravelReport, LeavesNoFileWhenThePathCannotBeWritten)
+TEST_F(KoravelReport, ReportsAFileItCannotWriteAsAFailureNotAUsageError)
 {
     fs::create_directory(folder_.at("taken.svg"));
     const std::vector<std::pair<fs::path, std::string>> cases = {
         {folder_.at("missing") / "pairings.svg", "No such file or directory"},
-        {folder_.at("taken.svg"), "Is a directory"},
+        {folder_.at("taken.svg"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
     };
     for (const auto& [path, reason] : cases) {
         const ProcessResult failed = run("--svg '" + path.string() + "'");
-        EXPECT_EQ(failed.status, 2);
-        EXPECT_EQ(failed.err, "koravel-report: cannot write '" + path.string() + "': " + reason + "\n" + Usage);
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.err, "koravel-report: cannot write '" + path.string() + "': " + reason + "\n");
     }
     EXPECT_EQ(folder_.entries(), std::vector<std::string>{"taken.svg"});
     EXPECT_TRUE(fs::is_empty(folder_.at("taken.svg")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(KoravelReport, EchoesControlCharactersEscaped)
+{
+    const std::string missing = folder_.at("missing").string();
+    // Single quotes hand the control characters to the program as they are.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"'--bad\nkoravel-report: forged'", "koravel-report: unknown option '--bad\\nkoravel-report: forged'\n" + Usage},
+        {"'\x1b[2Jcleared'", "koravel-report: unexpected argument '\\x1b[2Jcleared'\n" + Usage},
+        {"--svg '" + missing + "/a\tb\rc\x7f.svg'",
+            "koravel-report: cannot write '" + missing + "/a\\tb\\rc\\x7f.svg': No such file or directory\n"},
+    };
+    for (const auto& [arguments, message] : cases)
+        EXPECT_EQ(run(arguments).err, message) << arguments;
 }
 
 TEST_F(KoravelReport, FailsWhenStandardOutputCannotBeWritten)

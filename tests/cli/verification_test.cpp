@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 namespace koravel {
 namespace {
 
@@ -15,22 +18,57 @@ std::vector<Couple> searchedListing()
     return readReport(report.lines).finalListing;
 }
 
+// A listing in the search's form, each couple from both of its members.
+std::vector<Couple> listingOf(const std::vector<Couple>& couples)
+{
+    std::vector<Couple> listing(couples.size() * 2);
+    for (const Couple& couple : couples) {
+        listing[static_cast<std::size_t>(couple.x - 1)] = couple;
+        listing[static_cast<std::size_t>(couple.y - 1)] = {couple.y, couple.x};
+    }
+    return listing;
+}
+
 TEST(Verification, AcceptsTheSearchedAssignmentAsTheOnlyOne)
 {
     EXPECT_EQ(countSquareSumPairings(MaxNumber), 1);
-    const Verdict verdict = verifyAssignment(searchedListing());
+    const Verdict verdict = verifyAssignment(searchedListing(), MaxNumber);
     EXPECT_TRUE(verdict.passed);
     EXPECT_EQ(verdict.summary,
         "valid and unique: every number is paired once, symmetrically, with a square sum, and an exhaustive "
         "search finds 1 square-sum pairing of 1 to 18; the hostess dances with 15");
 }
 
-TEST(Verification, CountsPairingsOfSmallerRanges)
+TEST(Verification, CountsPairingsOfOtherRanges)
 {
-    EXPECT_EQ(countSquareSumPairings(0), 1);  // nobody left to pair
-    EXPECT_EQ(countSquareSumPairings(2), 0);  // 1+2 is no square
-    EXPECT_EQ(countSquareSumPairings(8), 1);  // 1+8, 2+7, 3+6, 4+5
-    EXPECT_EQ(countSquareSumPairings(9), 0);  // an odd count of numbers
+    struct Range {
+        int maxNumber;
+        long long pairings;
+        const char* why;
+    };
+    const std::vector<Range> ranges = {
+        {0, 1, "nobody left to pair"},
+        {2, 0, "1+2 is no square"},
+        {8, 1, "8 has only 1, then 7 only 2, 6 only 3: 1+8, 2+7, 3+6, 4+5"},
+        {9, 0, "an odd count of numbers"},
+        {10, 0, "2 and 9 both have 7 as their only partner"},
+        {26, 6, "sums of 36 and 49 appear, which the search's square test does not know"},
+        {MaxCountedNumber, 755, "the largest range counted"},
+    };
+    for (const Range& range : ranges)
+        EXPECT_EQ(countSquareSumPairings(range.maxNumber), range.pairings) << "1 to " << range.maxNumber << ": " << range.why;
+    EXPECT_THROW(countSquareSumPairings(-1), std::out_of_range);
+    EXPECT_THROW(countSquareSumPairings(MaxCountedNumber + 1), std::out_of_range);
+}
+
+TEST(Verification, TellsAValidPairingThatIsNotTheOnlyOne)
+{
+    const std::vector<Couple> listing = listingOf({{1, 15}, {2, 14}, {3, 22}, {4, 21}, {5, 20}, {6, 19}, {7, 18},
+        {8, 17}, {9, 16}, {10, 26}, {11, 25}, {12, 24}, {13, 23}});
+    EXPECT_EQ(findAssignmentFault(listing, 26), std::nullopt);
+    const Verdict verdict = verifyAssignment(listing, 26);
+    EXPECT_FALSE(verdict.passed);
+    EXPECT_EQ(verdict.summary, "valid but not unique: an exhaustive search finds 6 square-sum pairings of 1 to 26");
 }
 
 TEST(Verification, NamesTheFirstFaultOfABrokenListing)
@@ -72,8 +110,8 @@ TEST(Verification, NamesTheFirstFaultOfABrokenListing)
     for (const Tampering& tampering : cases) {
         std::vector<Couple> listing = searchedListing();
         tampering.apply(listing);
-        EXPECT_EQ(findAssignmentFault(listing), tampering.fault);
-        const Verdict verdict = verifyAssignment(listing);
+        EXPECT_EQ(findAssignmentFault(listing, MaxNumber), tampering.fault);
+        const Verdict verdict = verifyAssignment(listing, MaxNumber);
         EXPECT_FALSE(verdict.passed);
         EXPECT_EQ(verdict.summary.find(std::string("invalid: ") + tampering.fault), 0U) << verdict.summary;
     }

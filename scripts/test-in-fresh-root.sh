@@ -58,7 +58,8 @@ timed in_root --isolated "./dev test"
 
 printf '\n=== Debian %s: the package it built, installed and run\n' "$release"
 timed in_root --isolated '
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/release/koravel_*_amd64.deb >/dev/null
+    (cd build/release && cpack -G DEB -B /tmp/package >/dev/null)
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/package/koravel_*_amd64.deb >/dev/null
     koravel-report --verify
     koravel-report | cmp - tests/golden/with_progress.txt
     [ "$(koravel 2>&1)" = "koravel: no display found, cannot open the window" ]

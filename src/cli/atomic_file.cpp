@@ -30,8 +30,8 @@ std::variant<fs::path, std::string> followLinks(fs::path target)
     return std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
 }
 
-std::optional<std::string> writeVia(platform::StagedFile& staged, const fs::path& target, bool replacing,
-    const std::string& content)
+std::optional<std::string> writeVia(
+    platform::StagedFile& staged, const fs::path& target, bool replacing, const std::string& content)
 {
     if (auto failure = platform::takePermissions(staged, replacing ? &target : nullptr))
         return failure;

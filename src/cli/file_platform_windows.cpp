@@ -54,8 +54,8 @@ std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::pa
         const std::filesystem::path path = folder / (".koravel-" + std::to_string(random() % 1000000));
         if (path.native().size() >= std::size(stagedPathForInterrupt))
             return reason(ERROR_FILENAME_EXCED_RANGE);
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(
+            path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             wcsncpy(stagedPathForInterrupt, path.c_str(), std::size(stagedPathForInterrupt) - 1);
             SetConsoleCtrlHandler(removeStagedOnInterrupt, TRUE);

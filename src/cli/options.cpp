@@ -88,8 +88,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         const auto mode = ModeOptions.find(option);
         if (mode == ModeOptions.end()) {
-            return UsageError{option.starts_with("-") ? "unknown option " + quoted(option)
-                                                      : "unexpected argument " + quoted(option)};
+            return UsageError{
+                option.starts_with("-") ? "unknown option " + quoted(option) : "unexpected argument " + quoted(option)};
         }
         if (!chosen.empty())
             return UsageError{quoted(chosen) + " and " + quoted(option) + " cannot be combined"};

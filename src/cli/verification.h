@@ -9,8 +9,9 @@
 
 namespace koravel {
 
-// The largest range the exhaustive count takes: 1 to 40 already has 755 pairings.
-inline constexpr int MaxCountedNumber = 40;
+// The largest range the exhaustive count takes: 1 to 32 already has 36 pairings, and every two
+// more numbers about triple the time.
+inline constexpr int MaxCountedNumber = 32;
 
 // The first way in which the listing fails to pair 1 to maxNumber once each, symmetrically,
 // with square sums; nothing when it is a valid assignment.

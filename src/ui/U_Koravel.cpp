@@ -2,6 +2,7 @@
 #include "U_Koravel.h"
 
 #include "list_widget_report.h"
+#include "maker_url.h"
 #include "pairing_search.h"
 #include "window_placement.h"
 
@@ -59,7 +60,7 @@ void TForm1::SolveBtnClick()
 void TForm1::StaticText1Click()
 {
     // A missing browser is no reason to disturb the user: the result is ignored on purpose.
-    QDesktopServices::openUrl(QUrl(QStringLiteral(KORAVEL_MAKER_URL)));
+    QDesktopServices::openUrl(QUrl::fromEncoded(koravel::MakerUrl));
 }
 
 // The strip keeps to the bottom edge at full width; every other control keeps its place.

@@ -73,8 +73,9 @@ TEST_F(AtomicFile, FollowsLinksAndLeavesThemLinks)
     fs::create_symlink("loop", folder_.at("loop"));
     EXPECT_EQ(writeFileAtomically(folder_.at("loop"), "content"), "Too many levels of symbolic links");
 
-    EXPECT_EQ(entries(), (std::vector<std::string>{
-                             "dangling-link", "link-to-link", "loop", "not-yet.svg", "pictures", "relative-link"}));
+    EXPECT_EQ(entries(),
+        (std::vector<std::string>{
+            "dangling-link", "link-to-link", "loop", "not-yet.svg", "pictures", "relative-link"}));
     EXPECT_EQ(fs::directory_iterator(folder_.at("pictures"))->path().filename(), "real.svg");
 }
 

@@ -136,7 +136,8 @@ TEST_F(KoravelReport, EchoesControlCharactersEscaped)
     const std::string missing = folder_.at("missing").string();
     // Single quotes hand the control characters to the program as they are.
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"'--bad\nkoravel-report: forged'", "koravel-report: unknown option '--bad\\nkoravel-report: forged'\n" + Usage},
+        {"'--bad\nkoravel-report: forged'",
+            "koravel-report: unknown option '--bad\\nkoravel-report: forged'\n" + Usage},
         {"'\x1b[2Jcleared'", "koravel-report: unexpected argument '\\x1b[2Jcleared'\n" + Usage},
         {"--svg '" + missing + "/a\tb\rc\x7f.svg'",
             "koravel-report: cannot write '" + missing + "/a\\tb\\rc\\x7f.svg': No such file or directory\n"},

@@ -8,6 +8,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
 report=$(realpath "$1")
 skip_unless command -v strace -- "strace is not installed"
+# LeakSanitizer cannot run under ptrace; the sanitizer build's other tests watch for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

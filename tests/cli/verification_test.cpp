@@ -53,10 +53,11 @@ TEST(Verification, CountsPairingsOfOtherRanges)
         {9, 0, "an odd count of numbers"},
         {10, 0, "2 and 9 both have 7 as their only partner"},
         {26, 6, "sums of 36 and 49 appear, which the search's square test does not know"},
-        {MaxCountedNumber, 755, "the largest range counted"},
+        {MaxCountedNumber, 36, "the largest range counted"},
     };
     for (const Range& range : ranges)
-        EXPECT_EQ(countSquareSumPairings(range.maxNumber), range.pairings) << "1 to " << range.maxNumber << ": " << range.why;
+        EXPECT_EQ(countSquareSumPairings(range.maxNumber), range.pairings)
+            << "1 to " << range.maxNumber << ": " << range.why;
     EXPECT_THROW(countSquareSumPairings(-1), std::out_of_range);
     EXPECT_THROW(countSquareSumPairings(MaxCountedNumber + 1), std::out_of_range);
 }

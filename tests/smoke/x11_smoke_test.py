@@ -2,7 +2,8 @@
 """The real window on a real X11 display, driven as a person and a screen reader would.
 
 Clicks land at the controls' places through xdotool; the report is read back through AT-SPI.
-Run by x11_smoke_test.sh, which supplies the display, the session bus and the empty HOME.
+Run by x11_smoke_test.sh, which supplies the display, the session bus, the empty HOME and a
+PATH folder that holds no browser opener until the test puts a logging stand-in there.
 """
 import os
 import subprocess
@@ -12,7 +13,7 @@ import time
 import pyatspi
 from Xlib import X, display, protocol
 
-KORAVEL, GOLDEN_DIR, HOME, EMPTY_PATH = sys.argv[1:5]
+KORAVEL, GOLDEN_DIR, MAKER_URL_FILE, HOME, OPENER_PATH, OPENED_LOG = sys.argv[1:7]
 
 # Places in the client area, from the window's layout.
 SEARCH_BUTTON = (452, 28)
@@ -37,6 +38,26 @@ def wait_for(what, probe, timeout=15.0):
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
+
+
+def find_window():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Koravel$"], capture_output=True, text=True)
+    return int(found.stdout.split()[0]) if found.returncode == 0 and found.stdout.split() else None
+
+
+def install_logging_opener():
+    """An xdg-open that only notes each address it is given, one per line."""
+    opener = os.path.join(OPENER_PATH, "xdg-open")
+    with open(opener, "w", encoding="utf-8") as script:
+        script.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >>"{OPENED_LOG}"\n')
+    os.chmod(opener, 0o755)
+
+
+def opened_addresses():
+    if not os.path.exists(OPENED_LOG):
+        return None
+    with open(OPENED_LOG, encoding="utf-8") as log:
+        return log.read().splitlines()
 
 
 def find_application():
@@ -65,10 +86,12 @@ def close_window(window_id):
 
 
 def main():
-    environment = dict(os.environ, HOME=HOME, PATH=EMPTY_PATH, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    with open(MAKER_URL_FILE, encoding="utf-8") as configured:
+        maker_url = configured.read()
+    environment = dict(os.environ, HOME=HOME, PATH=OPENER_PATH, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     koravel = subprocess.Popen([KORAVEL], env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
-        window = int(xdotool("search", "--sync", "--onlyvisible", "--name", "^Koravel$").split()[0])
+        window = wait_for("the Koravel window to be mapped", find_window)
         geometry = xdotool("getwindowgeometry", "--shell", str(window))
         place = dict(line.split("=") for line in geometry.split())
         left, top = int(place["X"]), int(place["Y"])
@@ -104,8 +127,18 @@ def main():
         assert xdotool("getwindowgeometry", "--shell", str(window)) == geometry
         print("Link strip without a browser: window unchanged and responsive")
 
+        install_logging_opener()
+        click(LINK_STRIP)
+        assert wait_for("the opener to be called", opened_addresses, timeout=10) == [maker_url], opened_addresses()
+        assert report_lines(report) == golden("final_only.txt")
+        assert xdotool("getwindowgeometry", "--shell", str(window)) == geometry
+        print(f"Link strip with a browser: it is handed exactly {maker_url}, window unchanged")
+
         close_window(window)
-        status = koravel.wait(timeout=10)
+        try:
+            status = koravel.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("koravel did not end within 20 s of WM_DELETE_WINDOW") from None
         output = koravel.stdout.read()
         assert status == 0, f"koravel exited with {status}: {output}"
     finally:

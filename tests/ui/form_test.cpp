@@ -1,6 +1,7 @@
 // The window as a user meets it: real clicks and keys, its layout, texts and settings.
 #include "U_Koravel.h"
 #include "golden.h"
+#include "maker_url.h"
 #include "window_placement.h"
 
 #include <QDesktopServices>
@@ -241,7 +242,7 @@ void FormTest::tabVisitsTheControlsInOrder()
 void FormTest::stripClickOpensTheMakersPageOnly()
 {
     UrlRecorder browser;
-    const QUrl makersPage(QStringLiteral(KORAVEL_MAKER_URL));
+    const QUrl makersPage = QUrl::fromEncoded(koravel::MakerUrl);
     QDesktopServices::setUrlHandler(makersPage.scheme(), &browser, "openUrl");
     clickSearch();
     const QStringList report = reportLines();
@@ -251,6 +252,7 @@ void FormTest::stripClickOpensTheMakersPageOnly()
     QDesktopServices::unsetUrlHandler(makersPage.scheme());
 
     QCOMPARE(browser.urls, QList<QUrl>{makersPage});
+    QCOMPARE(browser.urls.value(0).toEncoded(), QByteArray(koravel::MakerUrl));
     QCOMPARE(reportLines(), report);
     QCOMPARE(geometries(), layout);
     QVERIFY(form->isVisible());

@@ -4,56 +4,77 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cstddef>
+#include <memory>
+
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+
+// AddressSanitizer replaces malloc, so glibc's heap statistics see nothing there; LeakSanitizer
+// keeps the watch instead. GCC and clang say so differently.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORAVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORAVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 class SoakTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void tenThousandSearchesAlternateWithoutGrowth();
+    void init();
+    void tenThousandSearchesAlternateWithExactReports();
+    void tenThousandSearchesLeaveTheHeapAsItWas();
+
+private:
+    void searchAlternately(int searches);
+
+    std::unique_ptr<TForm1> form;
 };
 
-// glibc's heap statistics see every allocation, Qt's and the standard library's alike; under
-// AddressSanitizer they see none, and LeakSanitizer takes over the watch.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-#define KORAVEL_HEAP_STATISTICS 1
-
-namespace {
-
-std::size_t heapInUse()
+void SoakTest::init()
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
-void searchAlternately(TForm1& form, int searches)
+void SoakTest::searchAlternately(int searches)
 {
     for (int i = 0; i < searches; ++i) {
         const bool showProgress = i % 2 == 0;
-        form.Verbose->setChecked(showProgress);
-        QTest::mouseClick(form.SolveBtn, Qt::LeftButton);
-        QCOMPARE(form.possiblepairs->count(), showProgress ? 100 : 20);
+        form->Verbose->setChecked(showProgress);
+        QTest::mouseClick(form->SolveBtn, Qt::LeftButton);
+        QCOMPARE(form->possiblepairs->count(), showProgress ? 100 : 20);
     }
+    QApplication::processEvents();
 }
 
-}  // namespace
-#endif
-
-void SoakTest::tenThousandSearchesAlternateWithoutGrowth()
+void SoakTest::tenThousandSearchesAlternateWithExactReports()
 {
-#ifndef KORAVEL_HEAP_STATISTICS
+    searchAlternately(10000);
+}
+
+void SoakTest::tenThousandSearchesLeaveTheHeapAsItWas()
+{
+#if defined(KORAVEL_ADDRESS_SANITIZER)
+    QSKIP("AddressSanitizer hides the heap from glibc's statistics; LeakSanitizer watches instead");
+#elif !defined(__GLIBC__)
     QSKIP("needs glibc's heap statistics");
 #else
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    searchAlternately(form, 200);  // let caches and pools settle
-    QApplication::processEvents();
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    searchAlternately(200);  // let caches and pools settle
     const std::size_t before = heapInUse();
+    QVERIFY2(before > 0, "glibc's heap statistics read zero: they do not see this program's allocations");
 
-    searchAlternately(form, 10000);
-    QApplication::processEvents();
+    searchAlternately(10000);
     const std::size_t after = heapInUse();
 
     const std::size_t allowedGrowth = 64 * 1024;

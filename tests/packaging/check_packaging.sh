@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder, validates the desktop files, builds the Debian
-# package, lints it and runs the programs from it.
-# usage: scripts/check-packaging.sh BUILD_DIR
+# package, lints it (hardening included when the build took Debian's flags) and runs the
+# programs from it.
+# usage: check_packaging.sh BUILD_DIR
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+source "$here/../support/skip.sh"
 build=$(realpath "$1")
+for tool in desktop-file-validate appstreamcli lintian dpkg-shlibdeps file; do
+    skip_unless command -v "$tool" -- "$tool is not installed"
+done
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
@@ -18,8 +24,9 @@ fi
 echo "desktop entry: valid"
 appstreamcli validate --no-net --pedantic "$stage"/root/usr/share/metainfo/*.metainfo.xml
 
-(cd "$build" && rm -f ./*.deb && cpack -G DEB >"$stage/cpack.log" 2>&1) || { cat "$stage/cpack.log"; exit 1; }
-deb=$(ls "$build"/*.deb)
+# A package of its own per run, so the build's own files are never overwritten mid-run.
+(cd "$build" && cpack -G DEB -B "$stage/package" >"$stage/cpack.log" 2>&1) || { cat "$stage/cpack.log"; exit 1; }
+deb=$(ls "$stage"/package/*.deb)
 # Running as root is normal on CI; lintian's remark about it is not a finding.
 findings=$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v "running with root privileges" || true)
 if [ -n "$findings" ]; then
@@ -27,6 +34,22 @@ if [ -n "$findings" ]; then
     exit 1
 fi
 echo "lintian: no findings for $(basename "$deb")"
+
+# Debian's hardening flags reach the compiler through dpkg-buildflags, as ./dev sets them.
+if grep -q -- "-D_FORTIFY_SOURCE" "$build/CMakeCache.txt"; then
+    hardening=$(lintian --display-info --tags hardening-no-fortify-functions,hardening-no-relro,hardening-no-bindnow,hardening-no-pie "$deb" 2>&1 |
+        grep -v "running with root privileges" || true)
+    if [ -n "$hardening" ]; then
+        echo "lintian, hardening: $hardening"
+        exit 1
+    fi
+    echo "lintian: hardened (fortify, relro, bindnow, PIE)"
+elif [ -n "${KORAVEL_REQUIRE_ALL_TESTS:-}" ]; then
+    echo "the build was not configured with dpkg-buildflags, so its hardening cannot be checked"
+    exit 1
+else
+    echo "hardening not checked: the build was not configured with dpkg-buildflags"
+fi
 dpkg-deb --field "$deb" Depends
 
 dpkg-deb --extract "$deb" "$stage/deb"

@@ -60,11 +60,11 @@ private:
 void removeOnInterrupt(const std::string& path)
 {
     std::strncpy(stagedPathForInterrupt, path.c_str(), sizeof stagedPathForInterrupt - 1);
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = removeStagedAndDie;
     sigemptyset(&action.sa_mask);
     for (const int signal : InterruptSignals) {
-        struct sigaction previous {};
+        struct sigaction previous = {};
         // A signal the caller chose to ignore stays ignored.
         if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
             sigaction(signal, &action, nullptr);
@@ -108,7 +108,7 @@ Failure takePermissions(const StagedFile& staged, const std::filesystem::path* r
 {
     mode_t mode = 0;
     if (replaced != nullptr) {
-        struct stat status {};
+        struct stat status = {};
         if (stat(replaced->c_str(), &status) != 0)
             return reason(errno);
         mode = status.st_mode & 07777;

@@ -1,12 +1,14 @@
 // The window's settings that a form description cannot hold, and its two click handlers.
 #include "U_Koravel.h"
 
+#include "build_settings.h"
 #include "list_widget_report.h"
-#include "maker_url.h"
 #include "pairing_search.h"
 #include "window_placement.h"
 
+#include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QIcon>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -32,13 +34,53 @@ private:
     int height_;
 };
 
+// The form reads as a frame named by its title, not as a nameless filler.
+QAccessibleInterface* accessibleForm(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TForm1") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleForm);
+        LinkStrip::installAccessibility();
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// Qt warns on stderr when it finds no browser to hand an address to; the window ignores that
+// failure, so it keeps quiet about it too.
+class WarningsDropped {
+public:
+    WarningsDropped() { passedOn = qInstallMessageHandler(dropWarnings); }
+    ~WarningsDropped() { qInstallMessageHandler(passedOn); }
+    WarningsDropped(const WarningsDropped&) = delete;
+    WarningsDropped& operator=(const WarningsDropped&) = delete;
+
+private:
+    static void dropWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type != QtWarningMsg && passedOn != nullptr)
+            passedOn(type, context, text);
+    }
+
+    static inline QtMessageHandler passedOn = nullptr;
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    installAccessibility();
     setFont(formFont());
     setupUi(this);
+    setWindowIcon(QIcon::fromTheme(QLatin1String(koravel::AppId), QIcon(QStringLiteral(":/koravel/icon.png"))));
     possiblepairs->setItemDelegate(new FixedRowHeight(ListItemHeight, possiblepairs));
+    StaticText1->keepReadable();
     connect(SolveBtn, &QPushButton::clicked, this, &TForm1::SolveBtnClick);
     connect(StaticText1, &LinkStrip::clicked, this, &TForm1::StaticText1Click);
     centreOnScreen();
@@ -60,6 +102,7 @@ void TForm1::SolveBtnClick()
 void TForm1::StaticText1Click()
 {
     // A missing browser is no reason to disturb the user: the result is ignored on purpose.
+    const WarningsDropped quiet;
     QDesktopServices::openUrl(QUrl::fromEncoded(koravel::MakerUrl));
 }
 
@@ -70,7 +113,17 @@ void TForm1::resizeEvent(QResizeEvent* event)
     StaticText1->setGeometry(0, height() - StaticText1->height(), width(), StaticText1->height());
 }
 
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!centredWithFrame_ && frameGeometry().size() != size()) {
+        centredWithFrame_ = true;
+        centreOnScreen();
+    }
+}
+
+// By the frame where there is one yet: a window's position is its frame's.
 void TForm1::centreOnScreen()
 {
-    move(centredTopLeft(screen()->availableGeometry(), size()));
+    move(centredTopLeft(screen()->availableGeometry(), frameGeometry().size()));
 }

@@ -1,11 +1,94 @@
-// Turns a left-button release inside the strip into clicked().
+// Turns a left-button release inside the strip into clicked(), keeps its colour readable, and
+// describes it to assistive technology as a link.
 #include "link_strip.h"
 
+#include "readable_colour.h"
+
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+#include <utility>
+
+namespace {
+
+// The contrast that text of normal size needs to be readable for most people.
+constexpr double ReadableContrast = 4.5;
+
+class LinkStripAccessible final : public QAccessibleWidget {
+public:
+    explicit LinkStripAccessible(LinkStrip* strip) : QAccessibleWidget(strip, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? strip()->text() : QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            strip()->click();
+    }
+
+private:
+    LinkStrip* strip() const { return static_cast<LinkStrip*>(widget()); }
+};
+
+QAccessibleInterface* accessibleLinkStrip(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("LinkStrip") && object->isWidgetType())
+        return new LinkStripAccessible(static_cast<LinkStrip*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void LinkStrip::installAccessibility()
+{
+    QAccessible::installFactory(accessibleLinkStrip);
+}
+
+void LinkStrip::keepReadable()
+{
+    designedColour_ = palette().color(QPalette::WindowText);
+    applyReadableColour();
+}
+
+void LinkStrip::applyReadableColour()
+{
+    if (!designedColour_.isValid() || adjustingColour_)
+        return;
+    adjustingColour_ = true;
+    QPalette colours = palette();
+    const QColor readable = readableOn(colours.color(backgroundRole()), designedColour_, ReadableContrast);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::WindowText, readable);
+    setPalette(colours);
+    adjustingColour_ = false;
+}
+
+void LinkStrip::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyReadableColour();
+}
+
+void LinkStrip::mousePressEvent(QMouseEvent* event)
+{
+    releaseEndsADoubleClick_ = false;
+    QLabel::mousePressEvent(event);
+}
 
 void LinkStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool endsADoubleClick = std::exchange(releaseEndsADoubleClick_, false);
+    if (event->button() == Qt::LeftButton && !endsADoubleClick && rect().contains(event->position().toPoint()))
         emit clicked();
     QLabel::mouseReleaseEvent(event);
+}
+
+void LinkStrip::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    releaseEndsADoubleClick_ = event->button() == Qt::LeftButton;
+    QLabel::mouseDoubleClickEvent(event);
 }

@@ -1,9 +1,11 @@
 // The window as a user meets it: real clicks and keys, its layout, texts and settings.
 #include "U_Koravel.h"
+#include "build_settings.h"
 #include "golden.h"
-#include "maker_url.h"
+#include "readable_colour.h"
 #include "window_placement.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QRegularExpression>
@@ -13,15 +15,20 @@
 
 #include <memory>
 
-// Stands in for the browser: keeps the addresses it is asked to open.
-class UrlRecorder : public QObject {
+// Stands in for the browser while it lives: keeps the addresses it is asked to open.
+class BrowserStandIn : public QObject {
     Q_OBJECT
+
+public:
+    BrowserStandIn() { QDesktopServices::setUrlHandler(makersPage().scheme(), this, "openUrl"); }
+    ~BrowserStandIn() override { QDesktopServices::unsetUrlHandler(makersPage().scheme()); }
+
+    static QUrl makersPage() { return QUrl::fromEncoded(koravel::MakerUrl); }
+
+    QList<QUrl> urls;
 
 public slots:
     void openUrl(const QUrl& url) { urls.append(url); }
-
-public:
-    QList<QUrl> urls;
 };
 
 class FormTest : public QObject {
@@ -46,6 +53,15 @@ private slots:
     void resizingMovesOnlyTheStrip();
     void tabVisitsTheControlsInOrder();
     void stripClickOpensTheMakersPageOnly();
+    void doubleClickOnTheStripOpensThePageOnce();
+
+    void keysOnTheFocusedButtonRunTheSearch_data();
+    void keysOnTheFocusedButtonRunTheSearch();
+    void focusedEmptyReportShowsTheFocus();
+    void assistiveTechnologyFindsTheLinkAndTheWindow();
+    void stripStaysReadableInEveryTheme_data();
+    void stripStaysReadableInEveryTheme();
+    void windowCarriesTheIcon();
 
     void placementKeepsTheTitleBarOnScreen_data();
     void placementKeepsTheTitleBarOnScreen();
@@ -241,21 +257,115 @@ void FormTest::tabVisitsTheControlsInOrder()
 
 void FormTest::stripClickOpensTheMakersPageOnly()
 {
-    UrlRecorder browser;
-    const QUrl makersPage = QUrl::fromEncoded(koravel::MakerUrl);
-    QDesktopServices::setUrlHandler(makersPage.scheme(), &browser, "openUrl");
+    BrowserStandIn browser;
     clickSearch();
     const QStringList report = reportLines();
     const QMap<QString, QRect> layout = geometries();
 
     QTest::mouseClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10));
-    QDesktopServices::unsetUrlHandler(makersPage.scheme());
 
-    QCOMPARE(browser.urls, QList<QUrl>{makersPage});
+    QCOMPARE(browser.urls, QList<QUrl>{BrowserStandIn::makersPage()});
     QCOMPARE(browser.urls.value(0).toEncoded(), QByteArray(koravel::MakerUrl));
     QCOMPARE(reportLines(), report);
     QCOMPARE(geometries(), layout);
     QVERIFY(form->isVisible());
+}
+
+void FormTest::doubleClickOnTheStripOpensThePageOnce()
+{
+    BrowserStandIn browser;
+    // As a mouse does it: a click, then the second press (with its double-click) and release.
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::mouseDClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10));
+    QCOMPARE(browser.urls.size(), 1);
+    // A click after the double-click interval is a click of its own.
+    QTest::mouseClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10), QApplication::doubleClickInterval() + 1);
+    QCOMPARE(browser.urls.size(), 2);
+}
+
+void FormTest::keysOnTheFocusedButtonRunTheSearch_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers{};
+    QTest::newRow("Enter on the keypad") << Qt::Key_Enter << Qt::KeyboardModifiers{Qt::KeypadModifier};
+    QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers{};
+}
+
+void FormTest::keysOnTheFocusedButtonRunTheSearch()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->SolveBtn->setFocus();
+    QTest::keyClick(form->SolveBtn, key, modifiers);
+    QCOMPARE(reportLines(), toQt(koravel::golden::withProgress()));
+}
+
+void FormTest::focusedEmptyReportShowsTheFocus()
+{
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->SolveBtn->setFocus();
+    const QImage unfocused = form->possiblepairs->grab().toImage();
+    QTest::keyClick(form->SolveBtn, Qt::Key_Tab);
+    QVERIFY(form->possiblepairs->hasFocus());
+    QVERIFY(form->possiblepairs->grab().toImage() != unfocused);
+}
+
+void FormTest::assistiveTechnologyFindsTheLinkAndTheWindow()
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Koravel"));
+
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(form->StaticText1);
+    QVERIFY(strip != nullptr);
+    QCOMPARE(strip->role(), QAccessible::Link);
+    QCOMPARE(strip->text(QAccessible::Name), form->StaticText1->text());
+    QAccessibleActionInterface* actions = strip->actionInterface();
+    QVERIFY(actions != nullptr);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    BrowserStandIn browser;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(browser.urls, QList<QUrl>{BrowserStandIn::makersPage()});
+    QCOMPARE(form->StaticText1->focusPolicy(), Qt::NoFocus);
+
+    for (QWidget* described : QList<QWidget*>{form->Memo1, form->possiblepairs})
+        QVERIFY(!QAccessible::queryAccessibleInterface(described)->text(QAccessible::Description).isEmpty());
+}
+
+void FormTest::stripStaysReadableInEveryTheme_data()
+{
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<bool>("designedBlue");
+    QTest::newRow("the light face colour keeps clBlue") << QColor(0xef, 0xef, 0xef) << true;
+    QTest::newRow("white keeps clBlue") << QColor(Qt::white) << true;
+    QTest::newRow("a dark theme's face colour takes a lighter blue") << QColor(0x35, 0x35, 0x35) << false;
+    QTest::newRow("black takes a lighter blue") << QColor(Qt::black) << false;
+}
+
+void FormTest::stripStaysReadableInEveryTheme()
+{
+    QFETCH(QColor, face);
+    QFETCH(bool, designedBlue);
+    QPalette theme = form->palette();
+    theme.setColor(QPalette::Window, face);
+    form->setPalette(theme);
+
+    const QColor text = form->StaticText1->palette().color(QPalette::WindowText);
+    QCOMPARE(form->StaticText1->palette().color(form->StaticText1->backgroundRole()), face);
+    QVERIFY2(contrastRatio(text, face) >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(text.name(), face.name())));
+    QCOMPARE(text.hslHue(), 240);
+    QCOMPARE(text == QColor(Qt::blue), designedBlue);
+}
+
+void FormTest::windowCarriesTheIcon()
+{
+    QVERIFY(!form->windowIcon().isNull());
+    QVERIFY(!form->windowIcon().pixmap(64).isNull());
 }
 
 void FormTest::placementKeepsTheTitleBarOnScreen_data()

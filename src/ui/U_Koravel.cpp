@@ -113,17 +113,10 @@ void TForm1::resizeEvent(QResizeEvent* event)
     StaticText1->setGeometry(0, height() - StaticText1->height(), width(), StaticText1->height());
 }
 
-void TForm1::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    if (!centredWithFrame_ && frameGeometry().size() != size()) {
-        centredWithFrame_ = true;
-        centreOnScreen();
-    }
-}
-
-// By the frame where there is one yet: a window's position is its frame's.
+// Before it is shown a window has no frame, so it is centred by its client area. Centring it
+// again once a window manager has framed it (tried with openbox) left Qt's idea of its place
+// off by the frame, and clicks missed.
 void TForm1::centreOnScreen()
 {
-    move(centredTopLeft(screen()->availableGeometry(), frameGeometry().size()));
+    move(centredTopLeft(screen()->availableGeometry(), size()));
 }

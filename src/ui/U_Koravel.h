@@ -23,13 +23,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void centreOnScreen();
-
-    // A window manager adds its frame only once the window is shown; then it is centred again.
-    bool centredWithFrame_ = false;
 };
 
 // The one window, created at start-up.

@@ -2,7 +2,7 @@
 # Gives the smoke test an X server, a session bus with the accessibility bus on it, an empty
 # HOME and a PATH without xdg-open, and checks that no process outlives it. Font caches go to a
 # folder of their own, so that HOME stays empty however fresh the machine's caches are.
-# usage: x11_smoke_test.sh KORAVEL GOLDEN_DIR MAKER_URL_FILE
+# usage: x11_smoke_test.sh KORAVEL GOLDEN_DIR MAKER_URL_FILE [--screen WxH]
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
@@ -13,6 +13,11 @@ skip_unless /usr/bin/python3 -c "import pyatspi, Xlib" -- "python3-pyatspi or py
 koravel=$(realpath "$1")
 golden=$(realpath "$2")
 maker_url_file=$(realpath "$3")
+shift 3
+screen=1280x800
+if [ "${1:-}" = --screen ]; then
+    screen=$2
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -20,7 +25,7 @@ mkdir -m 700 "$scratch/runtime" "$scratch/home" "$scratch/opener-path" "$scratch
 
 # A process group of its own, so that whatever the session starts can be found afterwards.
 setsid --wait env XDG_RUNTIME_DIR="$scratch/runtime" XDG_CACHE_HOME="$scratch/cache" \
-    xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp" \
+    xvfb-run --auto-servernum --server-args="-screen 0 ${screen}x24 -nolisten tcp" \
     dbus-run-session -- /usr/bin/python3 "$here/x11_smoke_test.py" \
         "$koravel" "$golden" "$maker_url_file" "$scratch/home" "$scratch/opener-path" "$scratch/opened.log" &
 session=$!

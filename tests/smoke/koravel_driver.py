@@ -31,7 +31,9 @@ def find(root, role, name=None):
 
 
 def report_lines(report):
-    return [report.getChildAtIndex(row).name for row in range(report.childCount)]
+    """The rows as the list shows them now; a row that goes while it is read reads as None."""
+    rows = (report.getChildAtIndex(row) for row in range(report.childCount))
+    return [row.name if row is not None else None for row in rows]
 
 
 def press(node, action_name):

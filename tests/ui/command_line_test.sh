@@ -39,17 +39,21 @@ expect 1 "" "koravel: no Qt platform plugin \"bogus\" is installed, cannot open 
     "${no_display[@]}" "$koravel" -platform bogus
 echo "checked --help, --version, unknown options, no display and unknown platforms"
 
-# No runtime folder, an empty HOME, a private temporary folder: the window opens, searches and
-# closes, and all that appears is the folder that QtGui itself asks QStandardPaths for while the
-# platform starts (to look for flatpak-info); QStandardPaths creates it, empty, when
-# XDG_RUNTIME_DIR is unset.
+# No runtime folder, an empty HOME, a private temporary folder: the window opens and nothing
+# appears, but for one folder on Qt 6.4: there QtGui asks QStandardPaths for the runtime folder
+# while the platform starts (to look for flatpak-info), and QStandardPaths creates it, empty,
+# when XDG_RUNTIME_DIR is unset. Qt 6.8 creates nothing.
 mkdir "$scratch/home" "$scratch/tmp"
 env -u XDG_RUNTIME_DIR HOME="$scratch/home" TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen \
     timeout 2 "$koravel" >/dev/null 2>"$scratch/err"
 [ $? -eq 124 ] || fail "the window did not stay open: $(cat "$scratch/err")"
 created=$(cd "$scratch" && find home tmp -mindepth 1 | sort | tr '\n' ' ')
-[ "$created" = "tmp/runtime-$(id -un) " ] || fail "created: $created"
-[ -z "$(ls -A "$scratch/tmp/runtime-$(id -un)" 2>/dev/null)" ] || fail "the runtime folder is not empty"
-echo "with no runtime folder, only Qt's own empty runtime-$(id -un) appears: $created"
+case "$created" in
+    "") echo "with no runtime folder, nothing appears" ;;
+    "tmp/runtime-$(id -un) ")
+        [ -z "$(ls -A "$scratch/tmp/runtime-$(id -un)")" ] || fail "Qt's runtime folder is not empty"
+        echo "with no runtime folder, only Qt's own empty runtime-$(id -un) appears" ;;
+    *) fail "created: $created" ;;
+esac
 
 [ "$failures" -eq 0 ]

@@ -8,6 +8,11 @@
 
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 using namespace koravel;
@@ -75,6 +80,10 @@ int run(const Options& options)
 
 int main(int argc, char* argv[])
 {
+#ifdef _WIN32
+    // Lines end in \n alone, byte for byte as on Linux, not in the \r\n of text mode.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const auto parsed = koravel::parseOptions({argv + 1, argv + argc});
     if (const auto* error = std::get_if<koravel::UsageError>(&parsed))
         return usageError(error->problem);

@@ -1,6 +1,7 @@
 // The window as a user meets it: real clicks and keys, its layout, texts and settings.
 #include "U_Koravel.h"
 #include "build_settings.h"
+#include "expected_form.h"
 #include "golden.h"
 #include "readable_colour.h"
 #include "window_placement.h"
@@ -117,7 +118,7 @@ void FormTest::opensCentredWithAnEmptyReportAndProgressTicked()
 {
     QCOMPARE(form->possiblepairs->count(), 0);
     QVERIFY(form->Verbose->isChecked());
-    QCOMPARE(form->size(), QSize(847, 520));
+    QCOMPARE(form->size(), QSize(koravel::expected::ClientWidth, koravel::expected::ClientHeight));
     const QRect available = form->screen()->availableGeometry();
     QCOMPARE(form->geometry().center().x(), available.center().x());
     QVERIFY(qAbs(form->geometry().center().y() - available.center().y()) <= 1);
@@ -149,12 +150,10 @@ void FormTest::controlsKeepTheirPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Label1, above the report") << "Label1" << QRect(528, 8, 289, 65);
-    QTest::newRow("StaticText1, along the bottom") << "StaticText1" << QRect(0, 500, 847, 20);
-    QTest::newRow("Memo1, the left side") << "Memo1" << QRect(24, 16, 361, 441);
-    QTest::newRow("SolveBtn, middle column") << "SolveBtn" << QRect(400, 16, 105, 25);
-    QTest::newRow("possiblepairs, the right side") << "possiblepairs" << QRect(528, 72, 297, 385);
-    QTest::newRow("Verbose, below the button") << "Verbose" << QRect(400, 72, 121, 17);
+    for (const auto& control : koravel::expected::Controls) {
+        QTest::addRow("%s, %s", control.name, control.where)
+            << QString::fromLatin1(control.name) << QRect(control.left, control.top, control.width, control.height);
+    }
 }
 
 void FormTest::controlsKeepTheirPlaces()
@@ -169,17 +168,15 @@ void FormTest::controlsKeepTheirPlaces()
 
 void FormTest::showsItsTextsAndSettings()
 {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Koravel"));
-    QCOMPARE(form->SolveBtn->text(), QStringLiteral("Search"));
-    QCOMPARE(form->Verbose->text(), QStringLiteral("Show progress"));
-    QCOMPARE(form->Label1->text(),
-        QStringLiteral("We'll search in multiple passes for pairs that can form a perfect square in only one way and "
-                       "eliminate them from other possible pairings"));
+    QCOMPARE(form->windowTitle(), QLatin1String(koravel::expected::Title));
+    QCOMPARE(form->SolveBtn->text(), QLatin1String(koravel::expected::SearchCaption));
+    QCOMPARE(form->Verbose->text(), QLatin1String(koravel::expected::ShowProgressCaption));
+    QCOMPARE(form->Label1->text(), QLatin1String(koravel::expected::Explanation));
     QVERIFY(form->Label1->wordWrap());
     QCOMPARE(form->Label1->alignment(), Qt::AlignLeft | Qt::AlignTop);
 
     const QStringList puzzle = form->Memo1->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(puzzle.size(), 22);
+    QCOMPARE(puzzle.size(), koravel::expected::PuzzleLines);
     QVERIFY(puzzle[2].isEmpty());
     QVERIFY(puzzle.join(QLatin1Char(' ')).contains(QStringLiteral("17 guests")));
     QVERIFY(!form->Memo1->isReadOnly());
@@ -195,7 +192,7 @@ void FormTest::usesArialThirteenPixelsEverywhere()
 {
     for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QCOMPARE(control->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(control->font().pixelSize(), 13);
+        QCOMPARE(control->font().pixelSize(), koravel::expected::FontPixelHeight);
         // Liberation Sans has Arial's metrics, so the fixed layout holds.
         QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
     }
@@ -217,7 +214,8 @@ void FormTest::reportRowsAreSixteenPixelsHigh()
 {
     clickSearch();
     for (const int row : {0, 1, 2, 10})
-        QCOMPARE(form->possiblepairs->visualItemRect(form->possiblepairs->item(row)).height(), 16);
+        QCOMPARE(form->possiblepairs->visualItemRect(form->possiblepairs->item(row)).height(),
+            koravel::expected::ListRowHeight);
 }
 
 void FormTest::resizingMovesOnlyTheStrip_data()
@@ -319,7 +317,7 @@ void FormTest::assistiveTechnologyFindsTheLinkAndTheWindow()
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
     QVERIFY(window != nullptr);
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Koravel"));
+    QCOMPARE(window->text(QAccessible::Name), QLatin1String(koravel::expected::Title));
 
     QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(form->StaticText1);
     QVERIFY(strip != nullptr);

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the window's form as a C++ table, from the Qt Designer form that the Linux window
+compiles, so that the Windows window shows the same texts, places and settings.
+
+usage: form_table.py FORM.ui OUTPUT.h
+"""
+import sys
+import xml.etree.ElementTree as ElementTree
+
+
+def cxx_text(text):
+    """A raw string literal; the form's texts never hold the delimiter."""
+    assert ")form\"" not in text
+    return 'R"form(' + text + ')form"'
+
+
+def property_of(widget, name):
+    found = widget.find(f"property[@name='{name}']")
+    return found[0] if found is not None else None
+
+
+def text_of(widget, name):
+    value = property_of(widget, name)
+    return value.text or "" if value is not None else ""
+
+
+def flag_of(widget, name):
+    value = property_of(widget, name)
+    return value is not None and value.text == "true"
+
+
+def rectangle_of(widget):
+    rect = property_of(widget, "geometry")
+    return [int(rect.find(side).text) for side in ("x", "y", "width", "height")]
+
+
+def link_colour_of(window):
+    """The strip's designed text colour, as 0xRRGGBB."""
+    colour = window.find(".//widget[@class='LinkStrip']//colorrole[@role='WindowText']//color")
+    red, green, blue = (int(colour.find(part).text) for part in ("red", "green", "blue"))
+    return f"0x{red:02X}{green:02X}{blue:02X}"
+
+
+def main(form_path, output_path):
+    form = ElementTree.parse(form_path).getroot()
+    window = form.find("widget")
+    tab_order = [stop.text for stop in form.findall("tabstops/tabstop")]
+    rows = []
+    for control in window.findall("widget"):
+        name = control.get("name")
+        left, top, width, height = rectangle_of(control)
+        text = text_of(control, "text") or text_of(control, "plainText")
+        tab = tab_order.index(name) if name in tab_order else -1
+        rows.append(
+            f"    {{\"{name}\", \"{control.get('class')}\", {{{left}, {top}, {width}, {height}}}, {cxx_text(text)},\n"
+            f"        {cxx_text(text_of(control, 'accessibleName'))}, {tab}, {str(flag_of(control, 'checked')).lower()}}},")
+    _, _, client_width, client_height = rectangle_of(window)
+    with open(output_path, "w", encoding="utf-8") as output:
+        output.write(f"""// Generated from {form_path.split('/')[-1]} by form_table.py: edit the form, not this file.
+#pragma once
+
+#include "form_description.h"
+
+namespace koravel::form {{
+
+inline constexpr char Title[] = {cxx_text(text_of(window, 'windowTitle'))};
+inline constexpr Size ClientSize = {{{client_width}, {client_height}}};
+inline constexpr unsigned LinkColour = {link_colour_of(window)};
+
+// In the order the form declares them; tab is the place in the tab order, -1 for none.
+inline constexpr Control Controls[] = {{
+{chr(10).join(rows)}
+}};
+
+}}  // namespace koravel::form
+""")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:3])

@@ -1,0 +1,47 @@
+// The main window on the plain Win32 API. A click on SolveBtn runs the pairing search with the
+// items of possiblepairs as its report and Verbose as its show-progress flag; a click on the strip
+// along the bottom edge hands the maker's web page to the shell. The controls, their texts,
+// places and tab order come from the form U_Koravel.ui, through its generated table.
+#pragma once
+
+#include <windows.h>
+
+class TForm1 {
+public:
+    // Creates the window, centred on the work area of its monitor, and its controls; hidden.
+    TForm1();
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    void SolveBtnClick();
+    void StaticText1Click();
+
+    HWND Handle = nullptr;
+    HWND StaticText1 = nullptr;
+    HWND Memo1 = nullptr;
+    HWND SolveBtn = nullptr;
+    HWND possiblepairs = nullptr;
+    HWND Label1 = nullptr;
+    HWND Verbose = nullptr;
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND* slotOf(const char* name);  // the member that holds the control the form names
+    void createControls();
+    void applyDpi(UINT dpi);
+    void placeStrip();
+    int scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+
+    UINT dpi_ = 96;
+    HWND lastFocus_ = nullptr;
+    HFONT formFont_ = nullptr;
+    HFONT stripFont_ = nullptr;
+};
+
+// The one window, created at start-up.
+extern TForm1* Form1;
+
+// Runs the message loop until the window is closed, with the dialog keys (Tab, Enter, Space).
+int runMessageLoop(const TForm1& form);

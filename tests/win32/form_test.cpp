@@ -1,0 +1,249 @@
+// The Windows window from inside, as Windows (here Wine) shows it: places, texts, styles, fonts,
+// colours, the keys the dialog manager handles, and the reports that a click writes.
+#include "U_Koravel.h"
+#include "expected_form.h"
+#include "golden.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace expected = koravel::expected;
+
+std::string textOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return {text.begin(), text.end()};  // the form's texts are ASCII
+}
+
+std::string classOf(HWND window)
+{
+    char name[64];
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+RECT clientPlaceOf(HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+std::vector<std::string> reportLines(HWND list)
+{
+    std::vector<std::string> lines;
+    const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (WPARAM row = 0; row < count; ++row) {
+        std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
+        line.resize(
+            static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line.data()))));
+        lines.emplace_back(line.begin(), line.end());
+    }
+    return lines;
+}
+
+// Hands a key to the window's dialog manager, as its message loop does.
+void pressKey(const TForm1& form, HWND focused, WPARAM key)
+{
+    for (const UINT message : {UINT{WM_KEYDOWN}, UINT{WM_KEYUP}}) {
+        MSG event{focused, message, key, message == WM_KEYUP ? 0xC0000001 : 1, 0, {}};
+        if (!IsDialogMessageW(form.Handle, &event)) {
+            TranslateMessage(&event);
+            DispatchMessageW(&event);
+        }
+    }
+}
+
+class Win32Form : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form_ = std::make_unique<TForm1>();
+        Form1 = form_.get();
+        ShowWindow(form_->Handle, SW_SHOWNORMAL);
+        UpdateWindow(form_->Handle);
+        controls_ = {{"StaticText1", form_->StaticText1}, {"Memo1", form_->Memo1}, {"SolveBtn", form_->SolveBtn},
+            {"possiblepairs", form_->possiblepairs}, {"Label1", form_->Label1}, {"Verbose", form_->Verbose}};
+    }
+    void TearDown() override
+    {
+        Form1 = nullptr;
+        form_.reset();
+    }
+
+    void clickSearch() const { SendMessageW(form_->SolveBtn, BM_CLICK, 0, 0); }
+
+    std::unique_ptr<TForm1> form_;
+    std::map<std::string, HWND> controls_;
+};
+
+TEST_F(Win32Form, OpensWithTheFormsSizeTitleAndAnEmptyReport)
+{
+    RECT client;
+    GetClientRect(form_->Handle, &client);
+    EXPECT_EQ(client.right, expected::ClientWidth);
+    EXPECT_EQ(client.bottom, expected::ClientHeight);
+    EXPECT_EQ(textOf(form_->Handle), expected::Title);
+    const auto style = GetWindowLongW(form_->Handle, GWL_STYLE);
+    for (const LONG sizeable : {WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_SYSMENU})
+        EXPECT_TRUE(style & sizeable);
+    EXPECT_EQ(SendMessageW(form_->possiblepairs, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(form_->Verbose, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetClassLongPtrW(form_->Handle, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+}
+
+TEST_F(Win32Form, CentresItsFrameOnTheWorkArea)
+{
+    RECT frame;
+    GetWindowRect(form_->Handle, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form_->Handle, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (monitor.rcWork.left + monitor.rcWork.right)), 1);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (monitor.rcWork.top + monitor.rcWork.bottom)), 1);
+}
+
+TEST_F(Win32Form, ControlsKeepTheirPlacesClassesAndTabStops)
+{
+    const std::map<std::string, std::string> classes = {{"StaticText1", "Static"}, {"Memo1", "Edit"},
+        {"SolveBtn", "Button"}, {"possiblepairs", "ListBox"}, {"Label1", "Static"}, {"Verbose", "Button"}};
+    for (const auto& control : expected::Controls) {
+        SCOPED_TRACE(control.name);
+        HWND window = controls_.at(control.name);
+        const RECT place = clientPlaceOf(window);
+        EXPECT_EQ(place.left, control.left);
+        EXPECT_EQ(place.top, control.top);
+        EXPECT_EQ(place.right - place.left, control.width);
+        EXPECT_EQ(place.bottom - place.top, control.height);
+        EXPECT_STRCASEEQ(classOf(window).c_str(), classes.at(control.name).c_str());
+        EXPECT_EQ((GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP) != 0, control.tab >= 0);
+        EXPECT_TRUE(IsWindowVisible(window));
+    }
+}
+
+TEST_F(Win32Form, ShowsItsTextsAndSettings)
+{
+    EXPECT_EQ(textOf(form_->SolveBtn), expected::SearchCaption);
+    EXPECT_EQ(textOf(form_->Verbose), expected::ShowProgressCaption);
+    EXPECT_EQ(textOf(form_->Label1), expected::Explanation);
+    EXPECT_FALSE(textOf(form_->StaticText1).empty());
+    EXPECT_EQ(SendMessageW(form_->Memo1, EM_GETLINECOUNT, 0, 0), expected::PuzzleLines);
+    EXPECT_FALSE(GetWindowLongW(form_->Memo1, GWL_STYLE) & ES_READONLY);
+
+    const auto stripStyle = GetWindowLongW(form_->StaticText1, GWL_STYLE);
+    EXPECT_TRUE(stripStyle & SS_NOTIFY);
+    EXPECT_EQ(stripStyle & SS_TYPEMASK, SS_CENTER);
+    const auto listStyle = GetWindowLongW(form_->possiblepairs, GWL_STYLE);
+    EXPECT_TRUE(listStyle & LBS_NOINTEGRALHEIGHT);
+    EXPECT_FALSE(listStyle & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+    EXPECT_EQ(SendMessageW(form_->possiblepairs, LB_GETITEMHEIGHT, 0, 0), expected::ListRowHeight);
+}
+
+TEST_F(Win32Form, UsesArialThirteenPixelsAndABoldUnderlinedStrip)
+{
+    for (const auto& [name, window] : controls_) {
+        SCOPED_TRACE(name);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW logical{};
+        GetObjectW(font, sizeof logical, &logical);
+        EXPECT_EQ(logical.lfHeight, -expected::FontPixelHeight);
+        EXPECT_EQ(logical.lfWeight >= FW_BOLD, name == "StaticText1");
+        EXPECT_EQ(logical.lfUnderline != 0, name == "StaticText1");
+
+        // The face the system picked: Arial, or Liberation Sans with Arial's metrics.
+        HDC deviceContext = GetDC(window);
+        const auto previous = SelectObject(deviceContext, font);
+        wchar_t face[LF_FACESIZE];
+        GetTextFaceW(deviceContext, LF_FACESIZE, face);
+        SelectObject(deviceContext, previous);
+        ReleaseDC(window, deviceContext);
+        const std::wstring picked = face;
+        EXPECT_TRUE(picked == L"Arial" || picked == L"Liberation Sans") << std::string(picked.begin(), picked.end());
+    }
+}
+
+TEST_F(Win32Form, DrawsTheStripBlueWithThePointingHand)
+{
+    HDC deviceContext = GetDC(form_->StaticText1);
+    SendMessageW(form_->Handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(deviceContext),
+        reinterpret_cast<LPARAM>(form_->StaticText1));
+    EXPECT_EQ(GetTextColor(deviceContext), RGB(0, 0, 255));
+    ReleaseDC(form_->StaticText1, deviceContext);
+
+    SendMessageW(form_->Handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(form_->StaticText1), HTCLIENT);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+}
+
+TEST_F(Win32Form, SearchFillsTheReportAndTheBoxChoosesWhich)
+{
+    clickSearch();
+    EXPECT_EQ(reportLines(form_->possiblepairs), koravel::golden::withProgress());
+    EXPECT_TRUE(GetWindowLongW(form_->possiblepairs, GWL_STYLE) & WS_VSCROLL) << "100 lines scroll";
+    SendMessageW(form_->Verbose, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(form_->Verbose, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    clickSearch();
+    EXPECT_EQ(reportLines(form_->possiblepairs), koravel::golden::finalOnly());
+    clickSearch();
+    EXPECT_EQ(reportLines(form_->possiblepairs), koravel::golden::finalOnly());
+}
+
+TEST_F(Win32Form, TabVisitsTheControlsInOrderAndLeavesTheMemo)
+{
+    std::vector<HWND> order;
+    HWND control = form_->Memo1;
+    for (int step = 0; step < 4; ++step) {
+        control = GetNextDlgTabItem(form_->Handle, control, FALSE);
+        order.push_back(control);
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{form_->SolveBtn, form_->possiblepairs, form_->Verbose, form_->Memo1}));
+
+    SetFocus(form_->Memo1);
+    const std::string puzzle = textOf(form_->Memo1);
+    pressKey(*form_, form_->Memo1, VK_TAB);
+    EXPECT_EQ(GetFocus(), form_->SolveBtn);
+    EXPECT_EQ(textOf(form_->Memo1), puzzle);
+}
+
+TEST_F(Win32Form, EnterAndSpaceOnTheFocusedButtonRunTheSearch)
+{
+    for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_SPACE}}) {
+        SendMessageW(form_->possiblepairs, LB_RESETCONTENT, 0, 0);
+        SetFocus(form_->SolveBtn);
+        pressKey(*form_, form_->SolveBtn, key);
+        EXPECT_EQ(reportLines(form_->possiblepairs).size(), 100U) << "key " << key;
+    }
+}
+
+TEST_F(Win32Form, ResizingMovesOnlyTheStrip)
+{
+    std::map<std::string, RECT> before;
+    for (const auto& [name, window] : controls_)
+        before[name] = clientPlaceOf(window);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1100, 680}, {500, 300}, {847, 520}}) {
+        RECT frame{0, 0, width, height};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form_->Handle, GWL_STYLE)), FALSE, 0);
+        SetWindowPos(form_->Handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+            SWP_NOMOVE | SWP_NOZORDER);
+        for (const auto& [name, window] : controls_) {
+            SCOPED_TRACE(name + " at " + std::to_string(width) + "x" + std::to_string(height));
+            const RECT place = clientPlaceOf(window);
+            const RECT expectedPlace
+                = name == "StaticText1" ? RECT{0, height - expected::StripHeight, width, height} : before[name];
+            EXPECT_EQ(place.left, expectedPlace.left);
+            EXPECT_EQ(place.top, expectedPlace.top);
+            EXPECT_EQ(place.right, expectedPlace.right);
+            EXPECT_EQ(place.bottom, expectedPlace.bottom);
+        }
+    }
+}
+
+}  // namespace

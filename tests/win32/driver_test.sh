@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the outside driver against koravel.exe twice: with a logging stand-in for xdg-open, which
+# Wine's browser launcher calls for "open", and with a failing one. The stand-in must be handed
+# exactly the configured address, once; the failing one must change nothing.
+# usage: driver_test.sh WINE DRIVER KORAVEL_EXE MAKER_URL_FILE
+set -euo pipefail
+wine=$1 driver=$2 koravel=$3
+url=$(cat "$4")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/logging" "$scratch/failing"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.log"\n' "$scratch" >"$scratch/logging/xdg-open"
+printf '#!/bin/sh\nexit 3\n' >"$scratch/failing/xdg-open"
+chmod +x "$scratch/logging/xdg-open" "$scratch/failing/xdg-open"
+
+PATH="$scratch/logging:$PATH" "$wine" "$driver" "$koravel"
+opened=$(cat "$scratch/opened.log" 2>/dev/null || true)
+[ "$opened" = "$url" ] || { echo "FAILED: the opener was handed '$opened', not '$url'"; exit 1; }
+echo "the opener was handed exactly $url"
+
+PATH="$scratch/failing:$PATH" "$wine" "$driver" "$koravel"
+echo "with a failing opener the window stays as it was"

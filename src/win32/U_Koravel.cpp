@@ -6,6 +6,8 @@
 #include "listbox_report.h"
 #include "pairing_search.h"
 
+#include <initguid.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -105,6 +107,21 @@ LRESULT CALLBACK memoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
     return result & ~(DLGC_WANTTAB | (tab ? DLGC_WANTALLKEYS | DLGC_WANTMESSAGE : 0));
 }
 
+// Screen readers read a control's name from its label; the memo and the list have none beside
+// them, so they are given the form's accessible names through Dynamic Annotation.
+void annotateName(HWND control, const char* name)
+{
+    if (*name == '\0')
+        return;
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+            reinterpret_cast<void**>(&services))))
+        return;
+    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+        windowsText(name).c_str());
+    services->Release();
+}
+
 void registerWindowClass()
 {
     static const ATOM registered = [] {
@@ -125,6 +142,7 @@ void registerWindowClass()
 
 TForm1::TForm1()
 {
+    comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     registerWindowClass();
     Handle = CreateWindowExW(0, WindowClass, windowsText(koravel::form::Title).c_str(), WindowStyle, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -153,6 +171,8 @@ TForm1::~TForm1()
         DestroyWindow(Handle);
     DeleteObject(formFont_);
     DeleteObject(stripFont_);
+    if (comInitialised_)
+        CoUninitialize();
 }
 
 HWND* TForm1::slotOf(const char* name)
@@ -177,6 +197,7 @@ void TForm1::createControls()
         *slotOf(control->name) = created;
         if (control->checked)
             SendMessageW(created, BM_SETCHECK, BST_CHECKED, 0);
+        annotateName(created, control->accessibleName);
     }
     SetWindowLongPtrW(Memo1, GWLP_USERDATA, GetWindowLongPtrW(Memo1, GWLP_WNDPROC));
     SetWindowLongPtrW(Memo1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(memoProcedure));

@@ -34,6 +34,7 @@ private:
     void placeStrip();
     int scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
 
+    bool comInitialised_ = false;
     UINT dpi_ = 96;
     HWND lastFocus_ = nullptr;
     HFONT formFont_ = nullptr;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -147,6 +149,32 @@ TEST_F(Win32Form, ShowsItsTextsAndSettings)
     EXPECT_EQ(SendMessageW(form_->possiblepairs, LB_GETITEMHEIGHT, 0, 0), expected::ListRowHeight);
 }
 
+bool runningUnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST_F(Win32Form, NamesTheMemoAndTheListForScreenReaders)
+{
+    if (runningUnderWine())
+        GTEST_SKIP() << "Wine 8's oleacc does not read names set by Dynamic Annotation back";
+    for (const auto& [control, name] : std::vector<std::pair<HWND, std::wstring>>{
+             {form_->Memo1, L"Puzzle"}, {form_->possiblepairs, L"Search report"}}) {
+        IAccessible* accessible = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                      reinterpret_cast<void**>(&accessible)),
+            S_OK);
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR read = nullptr;
+        EXPECT_EQ(accessible->get_accName(self, &read), S_OK);
+        EXPECT_EQ(std::wstring(read != nullptr ? read : L""), name);
+        SysFreeString(read);
+        accessible->Release();
+    }
+}
+
 TEST_F(Win32Form, UsesArialThirteenPixelsAndABoldUnderlinedStrip)
 {
     for (const auto& [name, window] : controls_) {
@@ -168,6 +196,40 @@ TEST_F(Win32Form, UsesArialThirteenPixelsAndABoldUnderlinedStrip)
         ReleaseDC(window, deviceContext);
         const std::wstring picked = face;
         EXPECT_TRUE(picked == L"Arial" || picked == L"Liberation Sans") << std::string(picked.begin(), picked.end());
+    }
+}
+
+TEST_F(Win32Form, ScalesItsLayoutFontsAndRowsWithTheMonitorsDpi)
+{
+    for (const UINT dpi : {144U, 192U, 96U}) {
+        const auto scaled = [dpi](int pixels) {
+            return MulDiv(pixels, static_cast<int>(dpi), 96);
+        };
+        RECT suggested{0, 0, scaled(expected::ClientWidth), scaled(expected::ClientHeight)};
+        AdjustWindowRectExForDpi(
+            &suggested, static_cast<DWORD>(GetWindowLongW(form_->Handle, GWL_STYLE)), FALSE, 0, dpi);
+        OffsetRect(&suggested, -suggested.left, -suggested.top);
+        SendMessageW(form_->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT client;
+        GetClientRect(form_->Handle, &client);
+        for (const auto& control : expected::Controls) {
+            SCOPED_TRACE(std::string(control.name) + " at " + std::to_string(dpi) + " dpi");
+            HWND window = controls_.at(control.name);
+            const RECT place = clientPlaceOf(window);
+            if (std::string(control.name) == "StaticText1") {
+                EXPECT_EQ(place.top, client.bottom - scaled(expected::StripHeight));
+                EXPECT_EQ(place.right, client.right);
+            } else {
+                EXPECT_EQ(place.left, scaled(control.left));
+                EXPECT_EQ(place.top, scaled(control.top));
+                EXPECT_EQ(place.right, scaled(control.left) + scaled(control.width));
+                EXPECT_EQ(place.bottom, scaled(control.top) + scaled(control.height));
+            }
+            LOGFONTW logical{};
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof logical, &logical);
+            EXPECT_EQ(logical.lfHeight, -scaled(expected::FontPixelHeight));
+        }
+        EXPECT_EQ(SendMessageW(form_->possiblepairs, LB_GETITEMHEIGHT, 0, 0), scaled(expected::ListRowHeight));
     }
 }
 

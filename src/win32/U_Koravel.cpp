@@ -236,8 +236,12 @@ void TForm1::placeStrip()
 
 void TForm1::SolveBtnClick()
 {
+    // The list draws once, with the whole report, rather than after every line.
+    SendMessageW(possiblepairs, WM_SETREDRAW, FALSE, 0);
     ListBoxReport report(possiblepairs);
     koravel::SearchPairings(report, SendMessageW(Verbose, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    SendMessageW(possiblepairs, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(possiblepairs, nullptr, TRUE);
 }
 
 void TForm1::StaticText1Click()

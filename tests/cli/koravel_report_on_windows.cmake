@@ -6,7 +6,7 @@ function(run_report expected_status out)
     execute_process(COMMAND ${EMULATOR} ${REPORT} ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     if(NOT status EQUAL expected_status)
-        message(FATAL_ERROR "koravel-report ${ARGN}: status ${status}, not ${expected_status}: ${errors}")
+        message(FATAL_ERROR "koravel-report ${ARGN}: status ${status}, not ${expected_status}: ${output}${errors}")
     endif()
     set(${out} "${output}" PARENT_SCOPE)
 endfunction()

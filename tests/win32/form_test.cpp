@@ -8,6 +8,7 @@
 
 #include <oleacc.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,34 @@ void pressKey(const TForm1& form, HWND focused, WPARAM key)
             TranslateMessage(&event);
             DispatchMessageW(&event);
         }
+    }
+}
+
+// Types keys as a person does, through the system's input queue, and lets the window's message
+// loop, with its dialog manager, handle them.
+void typeKeys(const TForm1& form, std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            input.ki.dwFlags = flags;
+            inputs.push_back(input);
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    const ULONGLONG until = GetTickCount64() + 500;
+    while (GetTickCount64() < until) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageW(form.Handle, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        Sleep(10);
     }
 }
 
@@ -283,6 +312,22 @@ TEST_F(Win32Form, EnterAndSpaceOnTheFocusedButtonRunTheSearch)
         pressKey(*form_, form_->SolveBtn, key);
         EXPECT_EQ(reportLines(form_->possiblepairs).size(), 100U) << "key " << key;
     }
+}
+
+TEST_F(Win32Form, TypedKeysMoveTheFocusAndRunTheSearch)
+{
+    SetForegroundWindow(form_->Handle);
+    SetFocus(form_->Memo1);
+    typeKeys(*form_, {VK_TAB});
+    EXPECT_EQ(GetFocus(), form_->SolveBtn) << "Tab from the memo";
+    typeKeys(*form_, {VK_RETURN});
+    EXPECT_EQ(reportLines(form_->possiblepairs).size(), 100U) << "Enter on the button";
+    typeKeys(*form_, {VK_TAB, VK_TAB, VK_SPACE});
+    EXPECT_EQ(GetFocus(), form_->Verbose);
+    EXPECT_EQ(SendMessageW(form_->Verbose, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "Space on the check box";
+    typeKeys(*form_, {VK_TAB, VK_TAB, VK_SPACE});
+    EXPECT_EQ(GetFocus(), form_->SolveBtn);
+    EXPECT_EQ(reportLines(form_->possiblepairs).size(), 20U) << "Space on the button";
 }
 
 TEST_F(Win32Form, ResizingMovesOnlyTheStrip)

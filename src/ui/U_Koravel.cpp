@@ -113,9 +113,8 @@ void TForm1::resizeEvent(QResizeEvent* event)
     StaticText1->setGeometry(0, height() - StaticText1->height(), width(), StaticText1->height());
 }
 
-// Before it is shown a window has no frame, so it is centred by its client area. Centring it
-// again once a window manager has framed it (tried with openbox) left Qt's idea of its place
-// off by the frame, and clicks missed.
+// Before it is shown a window has no frame yet, so it is centred by its client area; a window
+// manager's frame then adds its title bar above it.
 void TForm1::centreOnScreen()
 {
     move(centredTopLeft(screen()->availableGeometry(), size()));

@@ -1,6 +1,10 @@
 // An empty list has no current row to draw the focus on, so it draws it around its viewport.
 #include "report_list_box.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -27,4 +31,35 @@ void ReportListBox::focusOutEvent(QFocusEvent* event)
 {
     QListWidget::focusOutEvent(event);
     viewport()->update();
+}
+
+QString ReportListBox::reportText() const
+{
+    QString text;
+    for (int row = 0; row < count(); ++row)
+        text += item(row)->text() + QLatin1Char('\n');
+    return text;
+}
+
+void ReportListBox::copyCurrentLine() const
+{
+    if (currentItem() != nullptr)
+        QApplication::clipboard()->setText(currentItem()->text());
+}
+
+void ReportListBox::copyAll() const
+{
+    QApplication::clipboard()->setText(reportText());
+}
+
+void ReportListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (menu_ == nullptr) {
+        menu_ = new QMenu(this);
+        copyLine_ = menu_->addAction(tr("Copy"), this, &ReportListBox::copyCurrentLine);
+        copyLine_->setShortcut(QKeySequence::Copy);
+        menu_->addAction(tr("Copy all"), this, &ReportListBox::copyAll);
+    }
+    copyLine_->setEnabled(currentItem() != nullptr);
+    menu_->popup(event->globalPos());
 }

@@ -7,8 +7,11 @@
 #include "window_placement.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFontInfo>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -63,6 +66,9 @@ private slots:
     void stripStaysReadableInEveryTheme_data();
     void stripStaysReadableInEveryTheme();
     void windowCarriesTheIcon();
+    void ctrlCCopiesTheCurrentLine();
+    void contextMenuCopiesTheWholeReport_data();
+    void contextMenuCopiesTheWholeReport();
 
     void placementKeepsTheTitleBarOnScreen_data();
     void placementKeepsTheTitleBarOnScreen();
@@ -358,6 +364,51 @@ void FormTest::stripStaysReadableInEveryTheme()
     QVERIFY2(contrastRatio(text, face) >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(text.name(), face.name())));
     QCOMPARE(text.hslHue(), 240);
     QCOMPARE(text == QColor(Qt::blue), designedBlue);
+}
+
+void FormTest::ctrlCCopiesTheCurrentLine()
+{
+    clickSearch();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->possiblepairs->setFocus();
+    form->possiblepairs->setCurrentRow(3);
+    QTest::keyClick(form->possiblepairs, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(koravel::golden::withProgress()[3]));
+}
+
+void FormTest::contextMenuCopiesTheWholeReport_data()
+{
+    QTest::addColumn<bool>("showProgress");
+    QTest::newRow("with progress: 100 lines") << true;
+    QTest::newRow("without progress: 20 lines") << false;
+}
+
+void FormTest::contextMenuCopiesTheWholeReport()
+{
+    QFETCH(bool, showProgress);
+    QCOMPARE(form->possiblepairs->findChild<QMenu*>(), nullptr);  // made only when asked for
+    form->Verbose->setChecked(showProgress);
+    clickSearch();
+    // The offscreen platform cannot raise a popup or give it the keyboard, and says so.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the keyboard");
+    QContextMenuEvent request(
+        QContextMenuEvent::Mouse, QPoint(20, 20), form->possiblepairs->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(form->possiblepairs->viewport(), &request);
+    QMenu* menu = form->possiblepairs->findChild<QMenu*>();
+    QVERIFY(menu != nullptr);
+    QStringList names;
+    for (const QAction* action : menu->actions())
+        names.append(action->text());
+    QCOMPARE(names, (QStringList{QStringLiteral("Copy"), QStringLiteral("Copy all")}));
+    menu->actions().at(1)->trigger();
+    menu->hide();
+
+    QString expected;
+    for (const std::string& line : showProgress ? koravel::golden::withProgress() : koravel::golden::finalOnly())
+        expected += QString::fromStdString(line) + QLatin1Char('\n');
+    QCOMPARE(QApplication::clipboard()->text(), expected);
 }
 
 void FormTest::windowCarriesTheIcon()

@@ -29,6 +29,12 @@ def flag_of(widget, name):
     return value is not None and value.text == "true"
 
 
+def font_flag_of(widget, name):
+    font = property_of(widget, "font")
+    flag = font.find(name) if font is not None else None
+    return "true" if flag is not None and flag.text == "true" else "false"
+
+
 def rectangle_of(widget):
     rect = property_of(widget, "geometry")
     return [int(rect.find(side).text) for side in ("x", "y", "width", "height")]
@@ -53,7 +59,8 @@ def main(form_path, output_path):
         tab = tab_order.index(name) if name in tab_order else -1
         rows.append(
             f"    {{\"{name}\", \"{control.get('class')}\", {{{left}, {top}, {width}, {height}}}, {cxx_text(text)},\n"
-            f"        {cxx_text(text_of(control, 'accessibleName'))}, {tab}, {str(flag_of(control, 'checked')).lower()}}},")
+            f"        {cxx_text(text_of(control, 'accessibleName'))}, {tab}, {str(flag_of(control, 'checked')).lower()}, "
+            f"{font_flag_of(control, 'bold')}, {font_flag_of(control, 'underline')}}},")
     _, _, client_width, client_height = rectangle_of(window)
     with open(output_path, "w", encoding="utf-8") as output:
         output.write(f"""// Generated from {form_path.split('/')[-1]} by form_table.py: edit the form, not this file.

@@ -2,6 +2,7 @@
 #include "U_Koravel.h"
 
 #include "build_settings.h"
+#include "form_description.h"
 #include "list_widget_report.h"
 #include "pairing_search.h"
 #include "window_placement.h"
@@ -16,9 +17,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-constexpr int FontPixelSize = 13;
-constexpr int ListItemHeight = 16;
 
 // Gives every row of a list the same fixed height, whatever its font asks for.
 class FixedRowHeight final : public QStyledItemDelegate {
@@ -79,7 +77,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setFont(formFont());
     setupUi(this);
     setWindowIcon(QIcon::fromTheme(QLatin1String(koravel::AppId), QIcon(QStringLiteral(":/koravel/icon.png"))));
-    possiblepairs->setItemDelegate(new FixedRowHeight(ListItemHeight, possiblepairs));
+    possiblepairs->setItemDelegate(new FixedRowHeight(koravel::form::ListRowHeight, possiblepairs));
     StaticText1->keepReadable();
     connect(SolveBtn, &QPushButton::clicked, this, &TForm1::SolveBtnClick);
     connect(StaticText1, &LinkStrip::clicked, this, &TForm1::StaticText1Click);
@@ -88,8 +86,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 QFont TForm1::formFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(FontPixelSize);
+    QFont font(QLatin1String(koravel::form::FontFamily));
+    font.setPixelSize(koravel::form::FontPixelHeight);
     return font;
 }
 

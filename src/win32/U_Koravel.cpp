@@ -22,8 +22,6 @@ namespace {
 
 constexpr wchar_t WindowClass[] = L"TForm1";
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
-constexpr int FontPixelHeight = 13;
-constexpr int ListItemHeight = 16;
 constexpr int FirstControlId = 100;
 
 // The Windows control that stands for each kind the form names.
@@ -88,11 +86,12 @@ COLORREF colourRef(unsigned rgb)
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-HFONT arial(UINT dpi, bool bold, bool underline)
+HFONT formFont(UINT dpi, bool bold, bool underline)
 {
-    return CreateFontW(-MulDiv(FontPixelHeight, static_cast<int>(dpi), 96), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
-        underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-        DEFAULT_PITCH | FF_SWISS, L"Arial");
+    return CreateFontW(-MulDiv(koravel::form::FontPixelHeight, static_cast<int>(dpi), 96), 0, 0, 0,
+        bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS,
+        windowsText(koravel::form::FontFamily).c_str());
 }
 
 // A multi-line edit keeps Tab for itself; the form's memo hands it on to the next control.
@@ -209,8 +208,9 @@ void TForm1::applyDpi(UINT dpi)
     dpi_ = dpi;
     const HFONT oldForm = formFont_;
     const HFONT oldStrip = stripFont_;
-    formFont_ = arial(dpi, false, false);
-    stripFont_ = arial(dpi, true, true);
+    const auto& strip = controlNamed("StaticText1");
+    formFont_ = formFont(dpi, false, false);
+    stripFont_ = formFont(dpi, strip.bold, strip.underline);
     for (const auto& control : koravel::form::Controls) {
         HWND window = *slotOf(control.name);
         const auto& place = control.place;
@@ -219,7 +219,7 @@ void TForm1::applyDpi(UINT dpi)
         SendMessageW(
             window, WM_SETFONT, reinterpret_cast<WPARAM>(window == StaticText1 ? stripFont_ : formFont_), TRUE);
     }
-    SendMessageW(possiblepairs, LB_SETITEMHEIGHT, 0, scaled(ListItemHeight));
+    SendMessageW(possiblepairs, LB_SETITEMHEIGHT, 0, scaled(koravel::form::ListRowHeight));
     placeStrip();
     DeleteObject(oldForm);
     DeleteObject(oldStrip);

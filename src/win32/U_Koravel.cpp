@@ -37,7 +37,7 @@ constexpr Kind Kinds[] = {
     {"QPlainTextEdit", L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE},
     {"QPushButton", L"BUTTON", BS_PUSHBUTTON, 0},
     {"ReportListBox", L"LISTBOX", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL, WS_EX_CLIENTEDGE},
-    {"QLabel", L"STATIC", SS_LEFT, 0},
+    {"QLabel", L"STATIC", SS_LEFT | WS_CLIPSIBLINGS, 0},
     {"QCheckBox", L"BUTTON", BS_AUTOCHECKBOX, 0},
 };
 
@@ -198,6 +198,9 @@ void TForm1::createControls()
             SendMessageW(created, BM_SETCHECK, BST_CHECKED, 0);
         annotateName(created, control->accessibleName);
     }
+    // The label's last row reaches a pixel into the list's top edge; under the list, and clipped
+    // by it, it leaves that edge drawn, as the Qt window does.
+    SetWindowPos(Label1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowLongPtrW(Memo1, GWLP_USERDATA, GetWindowLongPtrW(Memo1, GWLP_WNDPROC));
     SetWindowLongPtrW(Memo1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(memoProcedure));
 }

@@ -76,8 +76,8 @@ def check_placement(window_id):
     """The client area has its size and is centred on the screen, which has no window manager."""
     client = CLIENT_SIZE[0] * SCALE, CLIENT_SIZE[1] * SCALE
     screen_width, screen_height = screen_size()
-    left, top, width, height = wait_for(
-        f"a {client} client area", lambda: (lambda r: r if r[2:] == client else None)(client_rectangle(window_id)))
+    wait_for(f"a {client} client area", lambda: client_rectangle(window_id)[2:] == client)
+    left, top, width, height = client_rectangle(window_id)
     offset = (left - (screen_width - width) // 2, top - (screen_height - height) // 2)
     assert max(abs(offset[0]), abs(offset[1])) <= 1, f"{width}x{height} at {left},{top} is not centred"
     print(f"Window {width}x{height} at {left},{top}: centred on the {screen_width}x{screen_height} screen")

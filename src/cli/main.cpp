@@ -4,6 +4,7 @@
 #include "pairing_graph_svg.h"
 #include "pairing_search.h"
 #include "report_reading.h"
+#include "steps_page.h"
 #include "verification.h"
 
 #include <iostream>
@@ -33,11 +34,16 @@ int usageError(const std::string& problem)
     return ExitUsage;
 }
 
-ReadReport searchAndRead(bool showProgress)
+std::vector<std::string> searchLines(bool showProgress)
 {
     ReportLines lines;
     SearchPairings(lines, showProgress);
-    return readReport(lines.lines);
+    return lines.lines;
+}
+
+ReadReport searchAndRead(bool showProgress)
+{
+    return readReport(searchLines(showProgress));
 }
 
 int printReport(bool showProgress)
@@ -54,13 +60,19 @@ int verify()
     return verdict.passed ? 0 : ExitFailure;
 }
 
-int writeSvg(const std::string& path)
+int writeOutput(const std::string& path, const std::string& content)
 {
-    if (const auto failure = writeFileAtomically(path, renderPairingGraph(searchAndRead(true)))) {
+    if (const auto failure = writeFileAtomically(path, content)) {
         std::cerr << "koravel-report: cannot write '" << escapedForMessage(path) << "': " << *failure << '\n';
         return ExitFailure;
     }
     return 0;
+}
+
+std::string stepsPage()
+{
+    const std::vector<std::string> lines = searchLines(true);
+    return renderStepsPage(lines, readReport(lines));
 }
 
 int run(const Options& options)
@@ -69,7 +81,8 @@ int run(const Options& options)
     case Mode::Progress: return printReport(true);
     case Mode::Final: return printReport(false);
     case Mode::Verify: return verify();
-    case Mode::Svg: return writeSvg(options.svgPath);
+    case Mode::Svg: return writeOutput(options.outputPath, renderPairingGraph(searchAndRead(true)));
+    case Mode::Html: return writeOutput(options.outputPath, stepsPage());
     case Mode::Help: std::cout << HelpText; return 0;
     case Mode::Version: std::cout << "koravel-report " KORAVEL_VERSION "\n"; return 0;
     }

@@ -1,4 +1,5 @@
-// Parses the options: at most one mode, --svg with its FILE as the next or an attached argument.
+// Parses the options: at most one mode, --svg and --html with their FILE as the next or an
+// attached argument.
 #include "options.h"
 
 #include <cstdio>
@@ -6,10 +7,11 @@
 
 namespace koravel {
 
-const char* const UsageLine = "usage: koravel-report [--final | --verify | --svg FILE | --help | --version]";
+const char* const UsageLine
+    = "usage: koravel-report [--final | --verify | --svg FILE | --html FILE | --help | --version]";
 
 const char* const HelpText
-    = "usage: koravel-report [--final | --verify | --svg FILE | --help | --version]\n"
+    = "usage: koravel-report [--final | --verify | --svg FILE | --html FILE | --help | --version]\n"
       "\n"
       "Pairs the hostess (1) and her guests (2 to 18) into couples whose sums are perfect squares,\n"
       "by passes of forced-pairing elimination, and prints the report line by line.\n"
@@ -20,6 +22,8 @@ const char* const HelpText
       "               exit status 0 when it is valid and the only one, 1 otherwise\n"
       "  --svg FILE   draw the square-sum graph and the forced pairings of each pass into FILE,\n"
       "               replacing it whole (also --svg=FILE)\n"
+      "  --html FILE  write a page that steps through the search pass by pass, with the graph at\n"
+      "               each step beside the report, into FILE, replacing it whole (also --html=FILE)\n"
       "  --help       show this help\n"
       "  --version    show the version\n"
       "\n"
@@ -32,11 +36,20 @@ const std::map<std::string, Mode, std::less<>> ModeOptions = {
     {"--final", Mode::Final},
     {"--verify", Mode::Verify},
     {"--svg", Mode::Svg},
+    {"--html", Mode::Html},
     {"--help", Mode::Help},
     {"--version", Mode::Version},
 };
 
-constexpr std::string_view SvgWithValue = "--svg=";
+bool takesFile(std::string_view option)
+{
+    return option == "--svg" || option == "--html";
+}
+
+std::string needsFile(const std::string& option)
+{
+    return "option '" + option + "' needs a FILE";
+}
 
 std::string quoted(std::string_view argument)
 {
@@ -78,12 +91,13 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::string value;
-        if (option.starts_with(SvgWithValue)) {
-            value = option.substr(SvgWithValue.size());
-            option = "--svg";
-        } else if (option == "--svg") {
+        const auto equals = option.find('=');
+        if (equals != std::string::npos && takesFile(std::string_view(option).substr(0, equals))) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        } else if (takesFile(option)) {
             if (i + 1 == arguments.size())
-                return UsageError{"option '--svg' needs a FILE"};
+                return UsageError{needsFile(option)};
             value = arguments[++i];
         }
         const auto mode = ModeOptions.find(option);
@@ -93,11 +107,11 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         if (!chosen.empty())
             return UsageError{quoted(chosen) + " and " + quoted(option) + " cannot be combined"};
-        if (mode->second == Mode::Svg && value.empty())
-            return UsageError{"option '--svg' needs a FILE"};
+        if (takesFile(option) && value.empty())
+            return UsageError{needsFile(option)};
         chosen = option;
         options.mode = mode->second;
-        options.svgPath = value;
+        options.outputPath = value;
     }
     return options;
 }

@@ -8,11 +8,11 @@
 
 namespace koravel {
 
-enum class Mode { Progress, Final, Verify, Svg, Help, Version };
+enum class Mode { Progress, Final, Verify, Svg, Html, Help, Version };
 
 struct Options {
     Mode mode = Mode::Progress;
-    std::string svgPath;  // with Mode::Svg
+    std::string outputPath;  // with Mode::Svg and Mode::Html
 };
 
 struct UsageError {

@@ -1,6 +1,7 @@
-// SVG output: geometry of the circle, the lines of the two kinds, and a legend.
+// SVG output: geometry of the circle, what a picture shows of the report, and its legend.
 #include "pairing_graph_svg.h"
 
+#include "markup_escape.h"
 #include "pairing_search.h"
 
 #include <algorithm>
@@ -20,9 +21,33 @@ constexpr double NodeRadius = 18;
 constexpr double LegendTop = 690;
 constexpr double LegendRowHeight = 24;
 constexpr const char* FontFamily = "Liberation Sans, Arial, Helvetica, sans-serif";
+constexpr const char* CandidateColour = "#B8B8B8";
+constexpr const char* InkColour = "#333333";
 
 // Colour-blind-safe (Okabe and Ito), dark enough to stand out against the thin grey lines.
 constexpr std::array<const char*, 6> PassColours = {"#E69F00", "#56B4E9", "#009E73", "#0072B2", "#D55E00", "#CC79A7"};
+
+// Each role has a class of its own, so a page can restyle the picture for its colour scheme.
+enum class Role { Candidate, Paired, Forced };
+
+struct DrawnCouple {
+    Couple couple;
+    Role role;
+    int passNo;  // 0 when the report does not say which pass made the couple
+};
+
+struct LegendRow {
+    Role role;
+    int passNo;
+    std::string text;
+};
+
+struct Scene {
+    std::string heading;
+    std::vector<DrawnCouple> couples;
+    std::vector<int> takenNumbers;  // paired before the pass shown, so out of its scan
+    std::vector<LegendRow> legend;
+};
 
 struct Point {
     double x;
@@ -38,15 +63,9 @@ Point numberPosition(int number)
 
 const char* passColour(int passNo)
 {
+    if (passNo < 1)
+        return InkColour;
     return PassColours[static_cast<std::size_t>(passNo - 1) % PassColours.size()];
-}
-
-std::string coupleList(const std::vector<Couple>& couples)
-{
-    std::string text;
-    for (const Couple& couple : couples)
-        text += (text.empty() ? "" : ", ") + std::to_string(couple.x) + "+" + std::to_string(couple.y);
-    return text;
 }
 
 class SvgWriter {
@@ -57,24 +76,33 @@ public:
         out_.precision(1);
     }
 
-    void line(Point from, Point to, const char* colour, double width)
+    void line(Point from, Point to, Role role, int passNo)
     {
-        out_ << "  <line x1=\"" << from.x << "\" y1=\"" << from.y << "\" x2=\"" << to.x << "\" y2=\"" << to.y
-             << "\" stroke=\"" << colour << "\" stroke-width=\"" << width << "\" stroke-linecap=\"round\"/>\n";
+        const bool candidate = role == Role::Candidate;
+        out_ << "  <line class=\"" << roleClass(role) << "\" x1=\"" << from.x << "\" y1=\"" << from.y << "\" x2=\""
+             << to.x << "\" y2=\"" << to.y << "\" stroke=\"" << (candidate ? CandidateColour : passColour(passNo))
+             << "\" stroke-width=\"" << (candidate ? 1.2 : 5.0) << "\" stroke-linecap=\"round\""
+             << (role == Role::Forced ? " stroke-dasharray=\"12 9\"" : "") << "/>\n";
     }
 
-    void circle(Point centre, double radius, const char* fill, const char* stroke, double strokeWidth)
+    void circle(
+        const char* className, Point centre, double radius, const char* fill, const char* stroke, double strokeWidth)
     {
-        out_ << "  <circle cx=\"" << centre.x << "\" cy=\"" << centre.y << "\" r=\"" << radius << "\" fill=\"" << fill
-             << "\" stroke=\"" << stroke << "\" stroke-width=\"" << strokeWidth << "\"/>\n";
+        out_ << "  <circle class=\"" << className << "\" cx=\"" << centre.x << "\" cy=\"" << centre.y << "\" r=\""
+             << radius << "\" fill=\"" << fill << "\" stroke=\"" << stroke << "\" stroke-width=\"" << strokeWidth
+             << "\"/>\n";
     }
 
     // Centred on the point unless anchored at its start.
-    void text(Point at, const std::string& content, double size, bool bold = false, bool anchorStart = false)
+    void text(Point at, const std::string& content, double size, bool bold = false, bool anchorStart = false,
+        const char* className = nullptr)
     {
-        out_ << "  <text x=\"" << at.x << "\" y=\"" << at.y << "\" font-size=\"" << size << "\""
+        out_ << "  <text";
+        if (className)
+            out_ << " class=\"" << className << "\"";
+        out_ << " x=\"" << at.x << "\" y=\"" << at.y << "\" font-size=\"" << size << "\""
              << (bold ? " font-weight=\"bold\"" : "") << " text-anchor=\"" << (anchorStart ? "start" : "middle")
-             << "\" dy=\"0.35em\">" << content << "</text>\n";
+             << "\" dy=\"0.35em\">" << markupEscaped(content) << "</text>\n";
     }
 
     void raw(const std::string& markup) { out_ << markup; }
@@ -82,91 +110,195 @@ public:
     std::string str() const { return out_.str(); }
 
 private:
+    static const char* roleClass(Role role)
+    {
+        switch (role) {
+        case Role::Candidate: return "candidate";
+        case Role::Paired: return "paired";
+        case Role::Forced: return "forced";
+        }
+        return "";
+    }
+
     std::ostringstream out_;
 };
 
 void drawPassBadge(SvgWriter& svg, Point at, int passNo)
 {
-    svg.circle(at, 10, "#FFFFFF", passColour(passNo), 2.5);
+    svg.circle("badge", at, 10, "#FFFFFF", passColour(passNo), 2.5);
     svg.text(at, std::to_string(passNo), 12, true);
 }
 
-void drawCouples(SvgWriter& svg, const ReadReport& report)
+Point midpoint(const Couple& couple)
 {
-    if (!report.passes.empty()) {
-        for (const Couple& couple : report.passes.front().candidates)
-            svg.line(numberPosition(couple.x), numberPosition(couple.y), "#B8B8B8", 1.2);
-    }
-    for (const PassRecord& pass : report.passes) {
-        for (const Couple& couple : pass.forcedPairings)
-            svg.line(numberPosition(couple.x), numberPosition(couple.y), passColour(pass.number), 5);
-    }
-    for (const PassRecord& pass : report.passes) {
-        for (const Couple& couple : pass.forcedPairings) {
-            const Point from = numberPosition(couple.x);
-            const Point to = numberPosition(couple.y);
-            drawPassBadge(svg, {(from.x + to.x) / 2, (from.y + to.y) / 2}, pass.number);
+    const Point from = numberPosition(couple.x);
+    const Point to = numberPosition(couple.y);
+    return {(from.x + to.x) / 2, (from.y + to.y) / 2};
+}
+
+// The thin lines first, so that no candidate crosses over a pairing; the badges last.
+void drawCouples(SvgWriter& svg, const std::vector<DrawnCouple>& couples)
+{
+    for (const bool thin : {true, false}) {
+        for (const DrawnCouple& drawn : couples) {
+            if ((drawn.role == Role::Candidate) == thin)
+                svg.line(numberPosition(drawn.couple.x), numberPosition(drawn.couple.y), drawn.role, drawn.passNo);
         }
+    }
+    for (const DrawnCouple& drawn : couples) {
+        if (drawn.role != Role::Candidate && drawn.passNo > 0)
+            drawPassBadge(svg, midpoint(drawn.couple), drawn.passNo);
     }
 }
 
-void drawNumbers(SvgWriter& svg)
+void drawNumbers(SvgWriter& svg, const std::vector<int>& takenNumbers)
 {
     for (int number = 1; number <= MaxNumber; ++number) {
         const bool hostess = number == 1;
+        const bool taken = std::find(takenNumbers.begin(), takenNumbers.end(), number) != takenNumbers.end();
         const Point at = numberPosition(number);
-        svg.circle(at, NodeRadius, hostess ? "#FFD54A" : "#FFFFFF", "#333333", hostess ? 3 : 1.5);
-        svg.text(at, std::to_string(number), 15, hostess);
+        if (taken) {
+            svg.circle(hostess ? "number hostess taken" : "number taken", at, NodeRadius, InkColour, InkColour, 3);
+            svg.text(at, std::to_string(number), 15, hostess, false, "on-taken");
+        } else {
+            svg.circle(hostess ? "number hostess" : "number", at, NodeRadius, hostess ? "#FFD54A" : "#FFFFFF",
+                InkColour, hostess ? 3 : 1.5);
+            svg.text(at, std::to_string(number), 15, hostess, false, hostess ? "on-hostess" : nullptr);
+        }
     }
     const Point hostess = numberPosition(1);
     svg.text({hostess.x, hostess.y - NodeRadius - 14}, "hostess", 14, true);
 }
 
-void drawLegend(SvgWriter& svg, const ReadReport& report)
+constexpr double LegendLineStart = 60;
+constexpr double LegendLineEnd = 110;
+constexpr double LegendTextStart = 130;
+
+void drawLegend(SvgWriter& svg, const Scene& scene)
 {
     double y = LegendTop;
-    const double lineStart = 60;
-    const double lineEnd = 110;
-    const double textStart = 130;
-    svg.line({lineStart, y}, {lineEnd, y}, "#B8B8B8", 1.2);
-    svg.text({textStart, y}, "candidate couple in pass 1", 14, false, true);
-    for (const PassRecord& pass : report.passes) {
-        if (pass.forcedPairings.empty())
-            continue;
+    for (const LegendRow& row : scene.legend) {
+        svg.line({LegendLineStart, y}, {LegendLineEnd, y}, row.role, row.passNo);
+        if (row.role != Role::Candidate)
+            drawPassBadge(svg, {(LegendLineStart + LegendLineEnd) / 2, y}, row.passNo);
+        svg.text({LegendTextStart, y}, row.text, 14, false, true);
         y += LegendRowHeight;
-        svg.line({lineStart, y}, {lineEnd, y}, passColour(pass.number), 5);
-        drawPassBadge(svg, {(lineStart + lineEnd) / 2, y}, pass.number);
-        svg.text({textStart, y},
-            "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings), 14, false, true);
+    }
+    if (!scene.takenNumbers.empty()) {
+        svg.circle("number taken", {(LegendLineStart + LegendLineEnd) / 2, y}, 9, InkColour, InkColour, 1.5);
+        svg.text({LegendTextStart, y}, "a number paired in an earlier pass, no longer scanned", 14, false, true);
     }
 }
 
-double pictureHeight(const ReadReport& report)
+double pictureHeight(const Scene& scene)
 {
-    const auto passesWithPairings = std::count_if(report.passes.begin(), report.passes.end(),
-        [](const PassRecord& pass) { return !pass.forcedPairings.empty(); });
-    return LegendTop + static_cast<double>(1 + passesWithPairings) * LegendRowHeight + 16;
+    const auto rows = scene.legend.size() + (scene.takenNumbers.empty() ? 0 : 1);
+    return LegendTop + static_cast<double>(rows) * LegendRowHeight + 16;
+}
+
+std::string drawScene(const Scene& scene, const std::string& svgAttributes, const std::string& title)
+{
+    // Whole pixels: HTML takes no fraction in an <svg> element's width and height.
+    const auto width = std::lround(Width);
+    const auto height = std::lround(pictureHeight(scene));
+    std::ostringstream header;
+    header << "<svg " << svgAttributes << " width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 "
+           << width << " " << height << "\" style=\"font-family: " << FontFamily << "\">\n"
+           << "  <title>" << markupEscaped(title) << "</title>\n"
+           << "  <rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
+    SvgWriter svg;
+    svg.raw(header.str());
+    svg.text({CentreX, 36}, scene.heading, 22, true);
+    drawCouples(svg, scene.couples);
+    drawNumbers(svg, scene.takenNumbers);
+    drawLegend(svg, scene);
+    svg.raw("</svg>\n");
+    return svg.str();
+}
+
+std::string forcedInPass(const PassRecord& pass)
+{
+    return "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings);
+}
+
+// The couples forced in the given passes, thick, with a legend row per pass that forced any.
+void addPairedCouples(
+    Scene& scene, std::vector<PassRecord>::const_iterator first, std::vector<PassRecord>::const_iterator last)
+{
+    for (auto pass = first; pass != last; ++pass) {
+        for (const Couple& couple : pass->forcedPairings)
+            scene.couples.push_back({couple, Role::Paired, pass->number});
+        if (!pass->forcedPairings.empty())
+            scene.legend.push_back({Role::Paired, pass->number, forcedInPass(*pass)});
+    }
+}
+
+void addCandidates(Scene& scene, const PassRecord& pass)
+{
+    for (const Couple& couple : pass.candidates)
+        scene.couples.push_back({couple, Role::Candidate, pass.number});
+    if (!pass.candidates.empty())
+        scene.legend.push_back(
+            {Role::Candidate, pass.number, "candidate couple in pass " + std::to_string(pass.number)});
+}
+
+std::string passTitle(int passNo)
+{
+    return "Square-sum couples at pass " + std::to_string(passNo);
+}
+
+int passThatForced(const ReadReport& report, const Couple& couple)
+{
+    for (const PassRecord& pass : report.passes) {
+        if (std::find(pass.forcedPairings.begin(), pass.forcedPairings.end(), couple) != pass.forcedPairings.end())
+            return pass.number;
+    }
+    return 0;
 }
 
 }  // namespace
 
 std::string renderPairingGraph(const ReadReport& report)
 {
-    SvgWriter svg;
-    const double height = pictureHeight(report);
-    std::ostringstream header;
-    header << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Width << "\" height=\"" << height
-           << "\" viewBox=\"0 0 " << Width << " " << height << "\" font-family=\"" << FontFamily << "\">\n"
-           << "  <title>Square-sum couples of 1 to " << MaxNumber << ", found by passes of forced pairing</title>\n"
-           << "  <rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
-    svg.raw(header.str());
-    svg.text({CentreX, 36}, "Square-sum couples of 1 to " + std::to_string(MaxNumber), 22, true);
-    drawCouples(svg, report);
-    drawNumbers(svg);
-    drawLegend(svg, report);
-    svg.raw("</svg>\n");
-    return svg.str();
+    Scene scene{"Square-sum couples of 1 to " + std::to_string(MaxNumber), {}, {}, {}};
+    if (!report.passes.empty())
+        addCandidates(scene, report.passes.front());
+    addPairedCouples(scene, report.passes.begin(), report.passes.end());
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        + drawScene(scene, "xmlns=\"http://www.w3.org/2000/svg\"",
+            "Square-sum couples of 1 to " + std::to_string(MaxNumber) + ", found by passes of forced pairing");
+}
+
+std::string renderPassGraph(const ReadReport& report, std::size_t passIndex)
+{
+    const PassRecord& pass = report.passes.at(passIndex);
+    Scene scene{passTitle(pass.number), {}, {}, {}};
+    addCandidates(scene, pass);
+    for (const Couple& couple : pass.forcedPairings)
+        scene.couples.push_back({couple, Role::Forced, pass.number});
+    if (!pass.forcedPairings.empty())
+        scene.legend.push_back({Role::Forced, pass.number, forcedInPass(pass) + " (dashed)"});
+    const auto earlierPasses = report.passes.begin() + static_cast<std::ptrdiff_t>(passIndex);
+    addPairedCouples(scene, report.passes.begin(), earlierPasses);
+    for (auto earlier = report.passes.begin(); earlier != earlierPasses; ++earlier) {
+        for (const Couple& couple : earlier->forcedPairings)
+            scene.takenNumbers.insert(scene.takenNumbers.end(), {couple.x, couple.y});
+    }
+    return drawScene(scene, "role=\"img\"", passTitle(pass.number));
+}
+
+std::string renderFinalGraph(const ReadReport& report)
+{
+    Scene scene{"The final assignment", {}, {}, {}};
+    for (const Couple& couple : report.finalListing) {
+        if (couple.x < couple.y)
+            scene.couples.push_back({couple, Role::Paired, passThatForced(report, couple)});
+    }
+    for (const PassRecord& pass : report.passes) {
+        if (!pass.forcedPairings.empty())
+            scene.legend.push_back({Role::Paired, pass.number, forcedInPass(pass)});
+    }
+    return drawScene(scene, "role=\"img\"", "The final assignment of 1 to " + std::to_string(MaxNumber));
 }
 
 }  // namespace koravel

@@ -36,15 +36,21 @@ std::optional<int> parsePassHeader(const std::string& line)
     throw ReportFormatError("unexpected report line '" + line + "'");
 }
 
-void readProgressLine(const std::string& line, ReadReport& report)
+void extendTo(LineSpan& span, std::size_t lineIndex)
+{
+    span.count = lineIndex - span.first + 1;
+}
+
+void readProgressLine(const std::string& line, std::size_t lineIndex, ReadReport& report)
 {
     if (const auto passNo = parsePassHeader(line)) {
-        report.passes.push_back({*passNo, {}, {}});
+        report.passes.push_back({*passNo, {}, {}, {lineIndex, 1}});
         return;
     }
     if (report.passes.empty())
         reject(line);
     PassRecord& pass = report.passes.back();
+    extendTo(pass.lines, lineIndex);
     if (line.starts_with(ForcedPairingPrefix)) {
         const auto couple = parseCouple(std::string_view(line).substr(ForcedPairingPrefix.size()));
         if (!couple)
@@ -60,22 +66,33 @@ void readProgressLine(const std::string& line, ReadReport& report)
 
 }  // namespace
 
+std::string coupleList(const std::vector<Couple>& couples)
+{
+    std::string text;
+    for (const Couple& couple : couples)
+        text += (text.empty() ? "" : ", ") + std::to_string(couple.x) + "+" + std::to_string(couple.y);
+    return text;
+}
+
 ReadReport readReport(const std::vector<std::string>& lines)
 {
     ReadReport report;
     bool inFinalListing = false;
-    for (const std::string& line : lines) {
+    for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
+        const std::string& line = lines[lineIndex];
         if (line.empty())
             continue;
         if (line == DoneLine) {
             inFinalListing = true;
+            report.finalLines = {lineIndex, 1};
         } else if (inFinalListing) {
             const auto couple = parseCouple(line);
             if (!couple)
                 reject(line);
             report.finalListing.push_back(*couple);
+            extendTo(report.finalLines, lineIndex);
         } else {
-            readProgressLine(line, report);
+            readProgressLine(line, lineIndex, report);
         }
     }
     if (!inFinalListing)

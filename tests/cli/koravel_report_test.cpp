@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -50,7 +51,8 @@ std::string joined(const std::vector<std::string>& lines)
     return text;
 }
 
-const std::string Usage = "usage: koravel-report [--final | --verify | --svg FILE | --help | --version]\n";
+const std::string Usage
+    = "usage: koravel-report [--final | --verify | --svg FILE | --html FILE | --help | --version]\n";
 
 TEST_F(KoravelReport, PrintsTheReportByteForByte)
 {
@@ -80,20 +82,28 @@ TEST_F(KoravelReport, AnswersHelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(Usage, 0), 0U);
     EXPECT_NE(help.out.find("--svg FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("--html FILE"), std::string::npos);
 
     const ProcessResult version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "koravel-report " KORAVEL_VERSION "\n");
 }
 
-TEST_F(KoravelReport, WritesThePicture)
+TEST_F(KoravelReport, WritesThePictureAndThePage)
 {
-    const fs::path picture = folder_.at("pairings.svg");
-    const ProcessResult svg = run("--svg '" + picture.string() + "'");
-    EXPECT_EQ(svg.status, 0);
-    EXPECT_EQ(svg.out, "");
-    EXPECT_EQ(contentOf(picture).rfind("<?xml", 0), 0U);
-    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"pairings.svg"});
+    const std::vector<std::tuple<std::string, std::string, std::string>> files = {
+        {"--svg", "pairings.svg", "<?xml"},
+        {"--html", "steps.html", "<!DOCTYPE html>"},
+    };
+    for (const auto& [option, name, start] : files) {
+        const fs::path file = folder_.at(name);
+        const ProcessResult written = run(option + " '" + file.string() + "'");
+        EXPECT_EQ(written.status, 0) << option;
+        EXPECT_EQ(written.out, "") << option;
+        EXPECT_EQ(contentOf(file).rfind(start, 0), 0U) << option;
+        fs::remove(file);
+        EXPECT_TRUE(folder_.entries().empty()) << option << " leaves no temporary file";
+    }
 }
 
 TEST_F(KoravelReport, RejectsABadCommandLineWithAHint)
@@ -121,10 +131,12 @@ TEST_F(KoravelReport, ReportsAFileItCannotWriteAsAFailureNotAUsageError)
         {folder_.at("taken.svg"), "not a regular file"},
         {"/dev/null", "not a regular file"},
     };
-    for (const auto& [path, reason] : cases) {
-        const ProcessResult failed = run("--svg '" + path.string() + "'");
-        EXPECT_EQ(failed.status, 1);
-        EXPECT_EQ(failed.err, "koravel-report: cannot write '" + path.string() + "': " + reason + "\n");
+    for (const std::string option : {"--svg", "--html"}) {
+        for (const auto& [path, reason] : cases) {
+            const ProcessResult failed = run(option + " '" + path.string() + "'");
+            EXPECT_EQ(failed.status, 1) << option;
+            EXPECT_EQ(failed.err, "koravel-report: cannot write '" + path.string() + "': " + reason + "\n");
+        }
     }
     EXPECT_EQ(folder_.entries(), std::vector<std::string>{"taken.svg"});
     EXPECT_TRUE(fs::is_empty(folder_.at("taken.svg")));

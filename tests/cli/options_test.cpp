@@ -9,7 +9,7 @@ namespace {
 struct Accepted {
     std::vector<std::string> arguments;
     Mode mode;
-    std::string svgPath;
+    std::string outputPath;
 };
 
 TEST(Options, AcceptsOneModeAtMost)
@@ -21,6 +21,8 @@ TEST(Options, AcceptsOneModeAtMost)
         {{"--svg", "out.svg"}, Mode::Svg, "out.svg"},
         {{"--svg=out.svg"}, Mode::Svg, "out.svg"},
         {{"--svg", "--final"}, Mode::Svg, "--final"},  // the next argument is the FILE, whatever it looks like
+        {{"--html", "steps.html"}, Mode::Html, "steps.html"},
+        {{"--html=a=b.html"}, Mode::Html, "a=b.html"},
         {{"--help"}, Mode::Help, ""},
         {{"--version"}, Mode::Version, ""},
     };
@@ -28,7 +30,7 @@ TEST(Options, AcceptsOneModeAtMost)
         const auto parsed = parseOptions(expected.arguments);
         ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).problem;
         EXPECT_EQ(std::get<Options>(parsed).mode, expected.mode);
-        EXPECT_EQ(std::get<Options>(parsed).svgPath, expected.svgPath);
+        EXPECT_EQ(std::get<Options>(parsed).outputPath, expected.outputPath);
     }
 }
 
@@ -44,6 +46,10 @@ TEST(Options, NamesTheProblemWithARejectedCommandLine)
         {{"--final", "--verify"}, "'--final' and '--verify' cannot be combined"},
         {{"--final", "--final"}, "'--final' and '--final' cannot be combined"},
         {{"--svg", "a.svg", "--svg", "b.svg"}, "'--svg' and '--svg' cannot be combined"},
+        {{"--html"}, "option '--html' needs a FILE"},
+        {{"--html="}, "option '--html' needs a FILE"},
+        {{"--svg=a.svg", "--html=a.html"}, "'--svg' and '--html' cannot be combined"},
+        {{"--final=x"}, "unknown option '--final=x'"},
     };
     for (const auto& [arguments, problem] : cases) {
         const auto parsed = parseOptions(arguments);

@@ -1,4 +1,5 @@
 // The picture shows what the report says: the first pass's candidates and each pass's pairings.
+#include "occurrences.h"
 #include "pairing_graph_svg.h"
 #include "pairing_search.h"
 
@@ -17,13 +18,7 @@ std::string picture()
     return renderPairingGraph(readReport(report.lines));
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using testing::occurrences;
 
 TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
 {
@@ -39,6 +34,34 @@ TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
     EXPECT_EQ(occurrences(svg, ">hostess</text>"), 1U);
     EXPECT_EQ(occurrences(svg, ">forced in pass 1: 7+18, 8+17, 9+16</text>"), 1U);
     EXPECT_EQ(occurrences(svg, ">forced in pass 7"), 0U) << "the last pass forced nothing";
+}
+
+TEST(PairingGraphSvg, DrawsEachPassAsItStands)
+{
+    ReportLines lines;
+    SearchPairings(lines, true);
+    const ReadReport report = readReport(lines.lines);
+    struct Expected {
+        std::size_t passIndex;
+        std::size_t candidates, forced, paired, takenNumbers;  // in the graph; the legend adds a sample of each
+    };
+    const std::vector<Expected> table = {{0, 18, 3, 0, 0}, {2, 10, 1, 4, 8}, {5, 3, 2, 7, 14}, {6, 0, 0, 9, 18}};
+    for (const Expected& pass : table) {
+        const std::string svg = renderPassGraph(report, pass.passIndex);
+        const auto sample = [](std::size_t count) {
+            return count == 0 ? 0U : 1U;
+        };
+        EXPECT_EQ(svg.rfind("<svg role=\"img\"", 0), 0U) << "an element for a page, with no XML declaration";
+        EXPECT_EQ(occurrences(svg, "<line class=\"candidate\""), pass.candidates + sample(pass.candidates));
+        EXPECT_EQ(occurrences(svg, "<line class=\"forced\""), pass.forced + sample(pass.forced));
+        EXPECT_EQ(occurrences(svg, "stroke-dasharray"), pass.forced + sample(pass.forced)) << "only forced is dashed";
+        EXPECT_EQ(occurrences(svg, "<circle class=\"number taken\"") + occurrences(svg, "number hostess taken"),
+            pass.takenNumbers + sample(pass.takenNumbers));
+        EXPECT_GE(occurrences(svg, "<line class=\"paired\""), pass.paired);
+    }
+    const std::string final = renderFinalGraph(report);
+    EXPECT_EQ(occurrences(final, "<line class=\"paired\""), 9U + 6U) << "nine couples, and a legend row per pass";
+    EXPECT_EQ(occurrences(final, "<line class=\"candidate\""), 0U);
 }
 
 TEST(PairingGraphSvg, ReadmePictureIsCurrent)

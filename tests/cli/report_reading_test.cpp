@@ -46,6 +46,23 @@ TEST(ReportReading, FindsTheForcedPairingsOfEachPass)
     EXPECT_EQ(report.passes[5].candidates, couples({{1, 15}, {6, 10}, {10, 15}}));
 }
 
+TEST(ReportReading, FindsWhereEachPassAndTheListingStand)
+{
+    const std::vector<std::string> lines = golden::withProgress();
+    const ReadReport report = readReport(lines);
+    for (const PassRecord& pass : report.passes) {
+        ASSERT_EQ(pass.lines.count, 1 + pass.candidates.size() + pass.forcedPairings.size()) << pass.number;
+        EXPECT_EQ(lines[pass.lines.first], "Pass " + std::to_string(pass.number) + " looking for forced pairings");
+        EXPECT_EQ(lines[pass.lines.first - 1], "") << "the empty line before the header is no part of it";
+        EXPECT_EQ(lines[pass.lines.first + pass.lines.count], "") << "the next pass or the listing follows";
+    }
+    EXPECT_EQ(report.finalLines.first, lines.size() - 19);
+    EXPECT_EQ(report.finalLines.count, 19U);
+    EXPECT_TRUE(report.finalLines.contains(lines.size() - 1));
+    EXPECT_FALSE(report.finalLines.contains(lines.size()));
+    EXPECT_FALSE(report.finalLines.contains(report.finalLines.first - 1));
+}
+
 TEST(ReportReading, ReadsTheSameListingWithAndWithoutProgress)
 {
     const ReadReport withProgress = searchAndRead(true);

@@ -1,0 +1,144 @@
+// The page's markup: a section per step with its picture, and the report with each line tagged
+// with its step, for the script to mark.
+#include "steps_page.h"
+
+#include "markup_escape.h"
+#include "pairing_graph_svg.h"
+#include "pairing_search.h"
+#include "steps_page_assets.h"
+
+#include <algorithm>
+
+namespace koravel {
+namespace {
+
+constexpr const char* FinalStepId = "final";
+
+std::string passStepId(int passNo)
+{
+    return "pass=" + std::to_string(passNo);
+}
+
+std::string candidateCount(std::size_t count)
+{
+    if (count == 0)
+        return "No candidate couple";
+    return std::to_string(count) + (count == 1 ? " candidate couple" : " candidate couples");
+}
+
+std::string forcedPairings(const std::vector<Couple>& forced)
+{
+    if (forced.empty())
+        return "Nothing is forced, so the search ends.";
+    if (forced.size() == 1)
+        return coupleList(forced) + " is forced: one of its numbers has no other candidate.";
+    return coupleList(forced) + " are forced: in each, one number has no other candidate.";
+}
+
+std::string passSummary(const PassRecord& pass)
+{
+    return candidateCount(pass.candidates.size()) + " among the numbers still free. "
+        + forcedPairings(pass.forcedPairings);
+}
+
+int hostessPartner(const ReadReport& read)
+{
+    const auto listed = std::find_if(
+        read.finalListing.begin(), read.finalListing.end(), [](const Couple& couple) { return couple.x == 1; });
+    return listed == read.finalListing.end() ? 0 : listed->y;
+}
+
+std::string finalSummary(const ReadReport& read)
+{
+    const int partner = hostessPartner(read);
+    std::vector<Couple> couples;
+    std::copy_if(read.finalListing.begin(), read.finalListing.end(), std::back_inserter(couples),
+        [](const Couple& couple) { return couple.x < couple.y; });
+    const std::string answer = partner == 0 ? "The hostess, 1, is left without a partner."
+                                            : "The hostess, 1, dances with " + std::to_string(partner) + ".";
+    return answer + " The couples: " + coupleList(couples) + ".";
+}
+
+std::string stepSection(
+    const std::string& id, const std::string& heading, const std::string& summary, const std::string& picture)
+{
+    return "<section class=\"step\" id=\"" + id + "\">\n<h2>" + markupEscaped(heading) + "</h2>\n<p class=\"summary\">"
+        + markupEscaped(summary) + "</p>\n" + picture + "</section>\n";
+}
+
+std::string stepSections(const ReadReport& read)
+{
+    std::string sections;
+    const std::string passCount = std::to_string(read.passes.size());
+    for (std::size_t index = 0; index < read.passes.size(); ++index) {
+        const PassRecord& pass = read.passes[index];
+        sections += stepSection(passStepId(pass.number), "Pass " + std::to_string(pass.number) + " of " + passCount,
+            passSummary(pass), renderPassGraph(read, index));
+    }
+    return sections + stepSection(FinalStepId, "The final assignment", finalSummary(read), renderFinalGraph(read));
+}
+
+std::string stepLinks(const ReadReport& read)
+{
+    std::string links = "<ol class=\"step-links\">\n";
+    for (const PassRecord& pass : read.passes) {
+        links += "<li><a href=\"#" + passStepId(pass.number) + "\">Pass " + std::to_string(pass.number) + "</a></li>\n";
+    }
+    return links + "<li><a href=\"#" + FinalStepId + "\">Final</a></li>\n</ol>\n";
+}
+
+std::string stepOfLine(const ReadReport& read, std::size_t line)
+{
+    for (const PassRecord& pass : read.passes) {
+        if (pass.lines.contains(line))
+            return passStepId(pass.number);
+    }
+    return read.finalLines.contains(line) ? FinalStepId : "";
+}
+
+// The leading newline is the one a parser drops after <pre>, so the text is the report exactly.
+std::string reportText(const std::vector<std::string>& lines, const ReadReport& read)
+{
+    std::string text = "<pre id=\"report\" tabindex=\"0\">\n";
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const std::string step = stepOfLine(read, line);
+        if (!step.empty())
+            text += "<span class=\"line\" data-step=\"" + step + "\">" + markupEscaped(lines[line]) + "</span>";
+        else
+            text += markupEscaped(lines[line]);
+        text += '\n';
+    }
+    return text + "</pre>\n";
+}
+
+}  // namespace
+
+std::string renderStepsPage(const std::vector<std::string>& lines, const ReadReport& read)
+{
+    const std::string range = "1 to " + std::to_string(MaxNumber);
+    return std::string("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n")
+        + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        + "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+          "script-src 'unsafe-inline'\">\n"
+        + "<meta name=\"color-scheme\" content=\"light dark\">\n"
+        + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + StepsPageStyle + "</style>\n"
+        + "</head>\n<body>\n<header>\n<h1>Who dances with the hostess?</h1>\n"
+        + "<p>The hostess, 1, and her guests, 2 to " + std::to_string(MaxNumber)
+        + ", dance in couples whose sums are perfect squares. The search pairs them by passes: each pass lists "
+          "the candidate couples among the numbers still free, then pairs every number that has only one "
+          "candidate left. The graph shows the numbers "
+        + range + " on a circle, joined where their sum is a square.</p>\n</header>\n"
+        + "<nav aria-label=\"Steps\">\n<div class=\"controls\" hidden>\n"
+          "<button type=\"button\" data-go=\"first\">First</button>\n"
+          "<button type=\"button\" data-go=\"previous\">Previous</button>\n"
+          "<button type=\"button\" data-go=\"next\">Next</button>\n"
+          "<button type=\"button\" data-go=\"last\">Last</button>\n"
+          "<span class=\"keys\">or the arrow keys, Home and End</span>\n</div>\n"
+        + stepLinks(read) + "</nav>\n"
+        + "<div id=\"status\" class=\"status\" role=\"status\" aria-live=\"polite\"></div>\n"
+        + "<main>\n<div class=\"steps\">\n" + stepSections(read) + "</div>\n"
+        + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(lines, read)
+        + "</section>\n</main>\n<script>\n" + StepsPageScript + "</script>\n</body>\n</html>\n";
+}
+
+}  // namespace koravel

@@ -1,0 +1,64 @@
+// The steps page's markup: every report line once, tagged with its step, and escaped. How the
+// page behaves in a browser is tested in tests/page.
+#include "golden.h"
+#include "markup_escape.h"
+#include "occurrences.h"
+#include "pairing_search.h"
+#include "steps_page.h"
+
+#include <gtest/gtest.h>
+
+namespace koravel {
+namespace {
+
+using testing::occurrences;
+
+TEST(MarkupEscape, EscapesWhatMarkupGivesAMeaningTo)
+{
+    EXPECT_EQ(markupEscaped(R"(<a href="x">Tom & 'Jerry'</a>)"),
+        "&lt;a href=&quot;x&quot;&gt;Tom &amp; &#39;Jerry&#39;&lt;/a&gt;");
+    EXPECT_EQ(markupEscaped(" 1+15= 16"), " 1+15= 16");
+}
+
+TEST(StepsPage, TagsEachReportLineWithItsStep)
+{
+    const std::vector<std::string> lines = golden::withProgress();
+    const std::string page = renderStepsPage(lines, readReport(lines));
+    // A pass's header, candidates and forced pairings; the final step's announcement and listing.
+    const std::vector<std::pair<std::string, std::size_t>> stepLines = {{"pass=1", 22}, {"pass=2", 14}, {"pass=3", 12},
+        {"pass=4", 10}, {"pass=5", 8}, {"pass=6", 6}, {"pass=7", 1}, {"final", 19}};
+    std::size_t tagged = 0;
+    for (const auto& [step, count] : stepLines) {
+        EXPECT_EQ(occurrences(page, "<span class=\"line\" data-step=\"" + step + "\">"), count) << step;
+        EXPECT_EQ(occurrences(page, "<section class=\"step\" id=\"" + step + "\">"), 1U) << step;
+        tagged += count;
+    }
+    EXPECT_EQ(occurrences(page, "<span class=\"line\""), tagged) << "the empty lines belong to no step";
+    EXPECT_EQ(occurrences(page, "<pre id=\"report\" tabindex=\"0\">\n\n<span"), 1U)
+        << "the parser drops the newline after <pre>, and the report begins with an empty line";
+    EXPECT_NE(page.find("The hostess, 1, dances with 15."), std::string::npos);
+}
+
+TEST(StepsPage, EscapesTheReportsText)
+{
+    std::vector<std::string> lines = golden::withProgress();
+    const ReadReport read = readReport(lines);
+    lines[read.passes.back().lines.first] = "Pass 7 </pre><script>alert('&')</script>";
+    const std::string page = renderStepsPage(lines, read);
+    EXPECT_NE(
+        page.find(">Pass 7 &lt;/pre&gt;&lt;script&gt;alert(&#39;&amp;&#39;)&lt;/script&gt;</span>"), std::string::npos);
+    EXPECT_EQ(occurrences(page, "<script>"), 1U) << "the page's own script only";
+    EXPECT_EQ(occurrences(page, "</pre>"), 1U);
+}
+
+TEST(StepsPage, LoadsNothingFromElsewhere)
+{
+    const std::vector<std::string> lines = golden::withProgress();
+    const std::string page = renderStepsPage(lines, readReport(lines));
+    EXPECT_NE(page.find("content=\"default-src 'none';"), std::string::npos);
+    for (const char* reference : {"src=", "<link", "url(", "@import", "http:", "https:"})
+        EXPECT_EQ(page.find(reference), std::string::npos) << reference;
+}
+
+}  // namespace
+}  // namespace koravel

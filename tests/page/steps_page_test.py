@@ -1,0 +1,304 @@
+#!/usr/bin/python3
+"""The steps page in a real browser: Debian's Chromium, headless, driven through Selenium.
+
+Each step is read against the pass table below, which is this test's own: the lines marked in
+the report, the couples drawn in the picture and their line styles. Also the buttons, keys,
+address and Back; contrast in the light and the dark scheme; the page without script; and the
+browser's own log of every request. Run by steps_page_test.sh with the page, the expected
+reports and a folder for a screenshot of each step.
+"""
+
+import json
+import os
+import sys
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+PAGE, GOLDEN_DIR, SCREENSHOT_DIR = sys.argv[1:4]
+PAGE_URL = "file://" + os.path.abspath(PAGE)
+
+# Pass: (candidate couples in the order written, forced pairings in the order written).
+PASSES = [
+    ("1+3 1+8 1+15 2+7 2+14 3+6 3+13 4+5 4+12 5+11 6+10 7+9 7+18 8+17 9+16 10+15 11+14 12+13",
+     "7+18 8+17 9+16"),
+    ("1+3 1+15 2+14 3+6 3+13 4+5 4+12 5+11 6+10 10+15 11+14 12+13", "2+14"),
+    ("1+3 1+15 3+6 3+13 4+5 4+12 5+11 6+10 10+15 12+13", "5+11"),
+    ("1+3 1+15 3+6 3+13 4+12 6+10 10+15 12+13", "4+12"),
+    ("1+3 1+15 3+6 3+13 6+10 10+15", "3+13"),
+    ("1+15 6+10 10+15", "1+15 6+10"),
+    ("", ""),
+]
+PARTNERS = [15, 14, 13, 12, 11, 10, 18, 17, 16, 6, 5, 4, 3, 2, 1, 9, 8, 7]
+STEP_IDS = [f"pass={number}" for number in range(1, len(PASSES) + 1)] + ["final"]
+
+
+def couples(text):
+    return [tuple(int(n) for n in couple.split("+")) for couple in text.split()]
+
+
+def couple_line(x, y):
+    return "%2d+%2d=%3d" % (x, y, x + y)
+
+
+def expected_marks(step):
+    if step == len(PASSES):
+        return ["Done - all possible unique pairings assigned:"] + [
+            couple_line(x, partner) for x, partner in enumerate(PARTNERS, start=1)]
+    candidates, forced = PASSES[step]
+    return ([f"Pass {step + 1} looking for forced pairings"]
+            + [couple_line(x, y) for x, y in couples(candidates)]
+            + ["Unique final pairing! " + couple_line(x, y) for x, y in couples(forced)])
+
+
+def expected_drawing(step):
+    """The couples drawn at a step, by role, and the numbers drawn as taken."""
+    if step == len(PASSES):
+        final = {(x, y) for x, y in enumerate(PARTNERS, start=1) if x < y}
+        return {"candidate": set(), "forced": set(), "paired": final, "taken": set()}
+    earlier = {couple for _, forced in PASSES[:step] for couple in couples(forced)}
+    return {
+        "candidate": set(couples(PASSES[step][0])),
+        "forced": set(couples(PASSES[step][1])),
+        "paired": earlier,
+        "taken": {number for couple in earlier for number in couple},
+    }
+
+
+# The shown step's picture as couples: a line belongs to the graph when both its ends lie on
+# number circles; the legend's sample lines do not.
+READ_DRAWING = """
+const sections = [...document.querySelectorAll('section.step')].filter((s) => !s.hidden);
+if (sections.length !== 1) return {shown: sections.length};
+const svg = sections[0].querySelector('svg');
+const nodes = [...svg.querySelectorAll('circle.number')]
+  .map((c) => ({x: +c.getAttribute('cx'), y: +c.getAttribute('cy'), circle: c,
+                label: c.nextElementSibling.textContent}))
+  .filter((n) => /^[0-9]+$/.test(n.label));
+const at = (x, y) => nodes.find((n) => Math.abs(n.x - x) < 0.5 && Math.abs(n.y - y) < 0.5);
+const drawn = {shown: 1, candidate: [], forced: [], paired: [], styles: {},
+               taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label)};
+for (const line of svg.querySelectorAll('line')) {
+  const a = at(+line.getAttribute('x1'), +line.getAttribute('y1'));
+  const b = at(+line.getAttribute('x2'), +line.getAttribute('y2'));
+  if (!a || !b) continue;
+  const role = line.getAttribute('class');
+  const style = getComputedStyle(line);
+  drawn[role].push([+a.label, +b.label].sort((p, q) => p - q));
+  drawn.styles[role] = {width: parseFloat(style.strokeWidth), dashed: style.strokeDasharray !== 'none'};
+}
+return drawn;
+"""
+
+READ_STATE = """
+const marks = [...document.querySelectorAll('mark')];
+const report = document.getElementById('report');
+const box = report.getBoundingClientRect();
+return {
+  hash: location.hash,
+  marks: marks.map((m) => m.textContent),
+  marksInLines: marks.every((m) => m.parentElement.classList.contains('line')
+                                   && m.parentElement.childNodes.length === 1),
+  marksInView: marks.length > 0 && marks.every((m) => {
+    const line = m.getBoundingClientRect();
+    return line.top >= Math.max(box.top, 0) && line.bottom <= Math.min(box.bottom, innerHeight);
+  }),
+  current: [...document.querySelectorAll('[aria-current]')].map((e) => e.textContent),
+  status: document.getElementById('status').textContent,
+  live: document.getElementById('status').getAttribute('aria-live'),
+};
+"""
+
+# Pairs of colours that must be told apart, as [what, foreground, background].
+READ_COLOUR_PAIRS = """
+const colour = (element, property) => getComputedStyle(element)[property];
+const body = document.body;
+const pairs = [['text', colour(body, 'color'), colour(body, 'backgroundColor')]];
+const background = colour(body, 'backgroundColor');
+pairs.push(['link', colour(document.querySelector('a'), 'color'), background]);
+pairs.push(['key hint', colour(document.querySelector('.keys'), 'color'), background]);
+const button = document.querySelector('button');
+pairs.push(['button', colour(button, 'color'), colour(button, 'backgroundColor')]);
+for (const mark of document.querySelectorAll('mark'))
+  pairs.push(['mark', colour(mark, 'color'), colour(mark, 'backgroundColor')]);
+const section = [...document.querySelectorAll('section.step')].find((s) => !s.hidden);
+const svgBackground = colour(section.querySelector('rect.background'), 'fill');
+for (const line of section.querySelectorAll('line'))
+  pairs.push([line.getAttribute('class') + ' line', colour(line, 'stroke'), svgBackground]);
+for (const text of section.querySelectorAll('text')) {
+  const circle = text.previousElementSibling;
+  const onCircle = circle && circle.tagName === 'circle' && text.getAttribute('class');
+  pairs.push(['picture text', colour(text, 'fill'), onCircle ? colour(circle, 'fill') : svgBackground]);
+}
+return pairs;
+"""
+
+
+def rgb(css):
+    values = css[css.index("(") + 1:css.index(")")].replace(",", " ").split()
+    return [float(v) for v in values[:3]]
+
+
+def contrast(foreground, background):
+    def luminance(colour):
+        linear = [c / 255 for c in colour]
+        linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in linear]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    lighter, darker = sorted((luminance(rgb(foreground)), luminance(rgb(background))), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def start_browser(script=True):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    options.add_argument("--headless=new")
+    options.add_argument("--window-size=1400,1000")
+    options.add_argument("--disable-gpu")
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    if not script:
+        options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class StepsPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = start_browser()
+        cls.addClassCleanup(cls.browser.quit)
+
+    def setUp(self):
+        self.use_scheme("light")
+        self.browser.get("about:blank")
+        self.browser.get(PAGE_URL)
+
+    def use_scheme(self, scheme):
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                     {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+    def state(self):
+        return self.browser.execute_script(READ_STATE)
+
+    def click(self, label):
+        self.browser.find_element(By.XPATH, f"//button[text()='{label}']").click()
+
+    def press(self, key):
+        self.browser.find_element(By.TAG_NAME, "body").send_keys(key)
+
+    def assert_at_step(self, step, context):
+        state = self.state()
+        self.assertEqual(state["marks"], expected_marks(step), context)
+        self.assertEqual(state["current"], ["Final" if step == len(PASSES) else f"Pass {step + 1}"], context)
+        self.assertTrue(state["status"].startswith(f"Step {step + 1} of {len(STEP_IDS)}, "), state["status"])
+        return state
+
+    def test_each_step_marks_its_lines_and_draws_its_couples(self):
+        os.makedirs(SCREENSHOT_DIR, exist_ok=True)
+        for step, step_id in enumerate(STEP_IDS):
+            if step > 0:
+                self.click("Next")
+            state = self.assert_at_step(step, step_id)
+            self.assertEqual(state["hash"], "" if step == 0 else "#" + step_id)
+            self.assertTrue(state["marksInLines"], "one <mark> per line, each alone in its line")
+            self.assertTrue(state["marksInView"], f"{step_id}: the marked lines are scrolled into view")
+            self.assertEqual(state["live"], "polite")
+            drawn = self.browser.execute_script(READ_DRAWING)
+            self.assertEqual(drawn["shown"], 1, f"{step_id}: one step is shown")
+            expected = expected_drawing(step)
+            for role in ("candidate", "forced", "paired"):
+                self.assertEqual({tuple(c) for c in drawn[role]}, expected[role], f"{step_id}: {role} couples")
+                self.assertEqual(len(drawn[role]), len(expected[role]), f"{step_id}: each {role} couple once")
+            self.assertEqual(set(drawn["taken"]), expected["taken"], f"{step_id}: numbers drawn as taken")
+            styles = drawn["styles"]
+            if "candidate" in styles:
+                self.assertLess(styles["candidate"]["width"], 2, "candidates are thin")
+            for role in ("forced", "paired"):
+                if role in styles:
+                    self.assertGreaterEqual(styles[role]["width"], 4, f"{role} couples are thick")
+                    self.assertEqual(styles[role]["dashed"], role == "forced", f"only {role} couples are dashed")
+            self.browser.save_screenshot(os.path.join(SCREENSHOT_DIR, f"step-{step + 1}.png"))
+        final = self.browser.find_element(By.CSS_SELECTOR, "section.step:not([hidden]) .summary").text
+        self.assertTrue(final.startswith("The hostess, 1, dances with 15."), final)
+
+    def test_buttons_keys_and_address_move_between_steps(self):
+        last = len(STEP_IDS) - 1
+        moves = [
+            (lambda: self.click("Last"), last),
+            (lambda: self.click("Next"), last),  # stays at the end
+            (lambda: self.click("Previous"), last - 1),
+            (lambda: self.click("First"), 0),
+            (lambda: self.click("Previous"), 0),  # stays at the start
+            (lambda: self.press(Keys.ARROW_RIGHT), 1),
+            (lambda: self.press(Keys.ARROW_RIGHT), 2),
+            (lambda: self.press(Keys.ARROW_LEFT), 1),
+            (lambda: self.press(Keys.END), last),
+            (lambda: self.press(Keys.HOME), 0),
+            (lambda: self.browser.find_element(By.LINK_TEXT, "Pass 5").click(), 4),
+            (lambda: self.browser.back(), 0),
+            (lambda: self.browser.back(), last),
+            (lambda: self.browser.forward(), 0),
+        ]
+        for number, (move, step) in enumerate(moves):
+            move()
+            self.assert_at_step(step, f"move {number}")
+
+    def test_a_linked_step_opens_at_that_step(self):
+        for step, step_id in [(2, "pass=3"), (len(PASSES), "final"), (0, "nonsense")]:
+            self.browser.get(PAGE_URL + "#" + step_id)
+            self.assert_at_step(step, step_id)
+            self.assertEqual(self.browser.execute_script("return window.scrollY"), 0, "the page opens at its top")
+
+    def test_the_report_is_the_report_as_text(self):
+        with open(os.path.join(GOLDEN_DIR, "with_progress.txt"), encoding="utf-8") as golden:
+            expected = golden.read()
+        shown = self.browser.execute_script("return document.getElementById('report').textContent")
+        self.assertEqual(shown, expected)
+
+    def test_colours_keep_their_contrast_in_light_and_dark(self):
+        for scheme in ("light", "dark"):
+            self.use_scheme(scheme)
+            for step_id in ("pass=3", "final"):
+                self.browser.get(PAGE_URL + "#" + step_id)
+                for what, foreground, background in self.browser.execute_script(READ_COLOUR_PAIRS):
+                    self.assertGreaterEqual(contrast(foreground, background), 4.5,
+                                            f"{scheme}, {step_id}: {what} {foreground} on {background}")
+                os.makedirs(SCREENSHOT_DIR, exist_ok=True)
+                self.browser.save_screenshot(os.path.join(SCREENSHOT_DIR, f"{scheme}-{step_id.replace('=', '-')}.png"))
+            body = self.browser.execute_script("return getComputedStyle(document.body).backgroundColor")
+            self.assertEqual(sum(rgb(body)) > 3 * 128, scheme == "light", f"{scheme} scheme: background {body}")
+
+    def test_no_request_leaves_the_page_and_the_console_stays_quiet(self):
+        for step_id in STEP_IDS:
+            self.browser.get(PAGE_URL + "#" + step_id)
+        requests = set()
+        for entry in self.browser.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                requests.add(message["params"]["request"]["url"].split("#")[0])
+        self.assertEqual(requests - {"about:blank"}, {PAGE_URL})
+        self.assertEqual(self.browser.get_log("browser"), [])
+
+
+class StepsPageWithoutScript(unittest.TestCase):
+    def test_every_step_and_the_whole_report_show(self):
+        browser = start_browser(script=False)
+        self.addCleanup(browser.quit)
+        browser.get(PAGE_URL + "#pass=4")
+        sections = browser.find_elements(By.CSS_SELECTOR, "section.step")
+        self.assertEqual([s.get_attribute("id") for s in sections], STEP_IDS)
+        for section in sections:
+            picture = section.find_element(By.TAG_NAME, "svg")
+            self.assertTrue(picture.is_displayed() and picture.size["height"] > 300, section.get_attribute("id"))
+        self.assertFalse(browser.find_element(By.CSS_SELECTOR, ".controls").is_displayed(), "buttons need script")
+        self.assertEqual(browser.find_elements(By.TAG_NAME, "mark"), [])
+        report = browser.find_element(By.ID, "report").get_attribute("textContent")
+        self.assertEqual(report.count("looking for forced pairings"), len(PASSES))
+        self.assertGreater(browser.execute_script("return window.scrollY"), 0, "the address leads to its step")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

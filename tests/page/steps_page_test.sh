@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Writes the steps page with koravel-report, checks its markup with tidy, and opens it in
+# headless Chromium for the browser test, with a HOME of its own so that no profile is left.
+# usage: steps_page_test.sh KORAVEL_REPORT GOLDEN_DIR SCREENSHOT_DIR
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+source "$here/../support/skip.sh"
+skip_unless command -v tidy -- "tidy is not installed"
+skip_unless test -x /usr/bin/chromium -- "chromium is not installed"
+skip_unless test -x /usr/bin/chromedriver -- "chromium-driver is not installed"
+skip_unless /usr/bin/python3 -c "import selenium" -- "python3-selenium is not installed"
+report=$(realpath "$1")
+golden=$(realpath "$2")
+screenshots=$3
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+page=$scratch/steps.html
+"$report" --html "$page"
+
+# tidy -errors lists errors and warnings instead of the tidied page; either fails the test
+# (exit status 1 means warnings, 2 errors).
+if ! tidy -errors -quiet "$page" >/dev/null 2>"$scratch/tidy.log"; then
+    echo "tidy finds fault with the page:"
+    cat "$scratch/tidy.log"
+    exit 1
+fi
+
+mkdir -p "$scratch/home"
+HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
+    /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots"

@@ -3,6 +3,7 @@
 
 #include "build_settings.h"
 #include "form_description.h"
+#include "frame_extents.h"
 #include "list_widget_report.h"
 #include "pairing_search.h"
 #include "window_placement.h"
@@ -111,9 +112,16 @@ void TForm1::resizeEvent(QResizeEvent* event)
     StaticText1->setGeometry(0, height() - StaticText1->height(), width(), StaticText1->height());
 }
 
-// Before it is shown a window has no frame yet, so it is centred by its client area; a window
-// manager's frame then adds its title bar above it.
+// By its frame, when the window manager says beforehand what frame it will draw; the client
+// area then goes inside that frame's place. Otherwise move() places the frame's corner where
+// the client area's would be centred.
 void TForm1::centreOnScreen()
 {
-    move(centredTopLeft(screen()->availableGeometry(), size()));
+    const QRect available = screen()->availableGeometry();
+    if (const auto frame = frameExtentsBeforeShow(*this)) {
+        const QPoint frameCorner = centredTopLeft(available, size().grownBy(*frame));
+        setGeometry(QRect(frameCorner + QPoint(frame->left(), frame->top()), size()));
+    } else {
+        move(centredTopLeft(available, size()));
+    }
 }

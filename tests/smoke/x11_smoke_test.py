@@ -3,17 +3,20 @@
 
 Clicks and keys reach it through xdotool; the report is read back through AT-SPI. Run by
 x11_smoke_test.sh, which supplies the display, the session bus, the empty HOME and a PATH folder that holds no browser opener until the test puts a logging
-stand-in there.
+stand-in there. With --window-manager, openbox manages the display and frames the window.
 """
 import os
 import subprocess
 import sys
+import tempfile
 
+import pyatspi
 from Xlib import X, display, protocol
 
 from koravel_driver import Window, golden, press, wait_for
 
 KORAVEL, GOLDEN_DIR, MAKER_URL_FILE, HOME, OPENER_PATH, OPENED_LOG = sys.argv[1:7]
+WITH_WINDOW_MANAGER = "--window-manager" in sys.argv[7:]
 SCALE = int(os.environ.get("QT_SCALE_FACTOR", "1"))
 
 # Places in the client area at scale 1, from the window's layout.
@@ -33,8 +36,37 @@ def find_window():
 
 
 def client_rectangle(window_id):
-    place = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", str(window_id)).split())
-    return int(place["X"]), int(place["Y"]), int(place["WIDTH"]), int(place["HEIGHT"])
+    """Read from the X server: xdotool's own geometry is off by the frame under a window manager."""
+    x = display.Display()
+    window = x.create_resource_object("window", window_id)
+    size = window.get_geometry()
+    origin = window.translate_coords(x.screen().root, 0, 0)
+    x.close()
+    return -origin.x, -origin.y, size.width, size.height
+
+
+def frame_extents(window_id):
+    """Left, right, top and bottom of the window manager's frame, once it has drawn one."""
+    x = display.Display()
+    window = x.create_resource_object("window", window_id)
+    extents = window.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
+    x.close()
+    return tuple(extents.value) if extents else None
+
+
+def window_manager_running():
+    x = display.Display()
+    check = x.screen().root.get_full_property(x.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+    x.close()
+    return check is not None
+
+
+def start_window_manager(home):
+    """openbox, with a HOME of its own; returns once it manages the screen."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, HOME=home),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("openbox to manage the screen", window_manager_running)
+    return manager
 
 
 def screen_size():
@@ -73,20 +105,32 @@ def opened_addresses():
 
 
 def check_placement(window_id):
-    """The client area has its size and is centred on the screen, which has no window manager."""
+    """The client area has its size, and the window is centred by its frame, the window manager's
+    or, without one, the client area's own; a frame that fits the screen lies wholly on it."""
     client = CLIENT_SIZE[0] * SCALE, CLIENT_SIZE[1] * SCALE
     screen_width, screen_height = screen_size()
     wait_for(f"a {client} client area", lambda: client_rectangle(window_id)[2:] == client)
+    frame = wait_for("the frame", lambda: frame_extents(window_id)) if WITH_WINDOW_MANAGER else (0, 0, 0, 0)
     left, top, width, height = client_rectangle(window_id)
-    offset = (left - (screen_width - width) // 2, top - (screen_height - height) // 2)
-    assert max(abs(offset[0]), abs(offset[1])) <= 1, f"{width}x{height} at {left},{top} is not centred"
-    print(f"Window {width}x{height} at {left},{top}: centred on the {screen_width}x{screen_height} screen")
+    frame_left, frame_top = left - frame[0], top - frame[2]
+    frame_width, frame_height = width + frame[0] + frame[1], height + frame[2] + frame[3]
+    described = f"{frame_width}x{frame_height} frame at {frame_left},{frame_top} on {screen_width}x{screen_height}"
+    offset = (frame_left - (screen_width - frame_width) // 2, frame_top - (screen_height - frame_height) // 2)
+    # Qt places the window in whole pixels of its scale.
+    assert max(abs(offset[0]), abs(offset[1])) <= SCALE, f"not centred: {described}"
+    assert frame_left >= 0 and frame_top >= 0, f"off the screen: {described}"
+    assert frame_left + frame_width <= screen_width and frame_top + frame_height <= screen_height, \
+        f"off the screen: {described}"
+    print(f"Client area {width}x{height} at {left},{top}; centred and on the screen: {described}")
     return left, top
 
 
 def main():
     with open(MAKER_URL_FILE, encoding="utf-8") as configured:
         maker_url = configured.read()
+    if WITH_WINDOW_MANAGER:
+        manager_home = tempfile.TemporaryDirectory()
+        manager = start_window_manager(manager_home.name)
     environment = dict(os.environ, HOME=HOME, PATH=OPENER_PATH, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     koravel = subprocess.Popen([KORAVEL], env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
@@ -97,6 +141,10 @@ def main():
             xdotool("mousemove", str(left + point[0] * SCALE), str(top + point[1] * SCALE), "click", "1")
 
         window = Window()
+        # Qt's idea of where its window is, which its popups and screen readers go by; Qt 6 gives
+        # it in its own pixels, unscaled.
+        believed = tuple(value * SCALE for value in window.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        assert believed == client_rectangle(window_id), f"Qt places the window at {believed}"
         assert window.report.childCount == 0, "the report starts empty"
         assert window.progress_ticked(), "Show progress starts ticked"
 
@@ -141,6 +189,10 @@ def main():
         if koravel.poll() is None:
             koravel.kill()
             koravel.wait()
+        if WITH_WINDOW_MANAGER:
+            manager.terminate()
+            manager.wait()
+            manager_home.cleanup()
 
     left_in_home = [os.path.join(root, name) for root, dirs, files in os.walk(HOME) for name in dirs + files]
     assert not left_in_home, f"koravel wrote under HOME: {left_in_home}"

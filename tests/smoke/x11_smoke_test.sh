@@ -2,7 +2,7 @@
 # Gives the smoke test an X server, a session bus with the accessibility bus on it, an empty
 # HOME and a PATH without xdg-open, and checks that no process outlives it. Font caches go to a
 # folder of their own, so that HOME stays empty however fresh the machine's caches are.
-# usage: x11_smoke_test.sh KORAVEL GOLDEN_DIR MAKER_URL_FILE [--screen WxH]
+# usage: x11_smoke_test.sh KORAVEL GOLDEN_DIR MAKER_URL_FILE [--screen WxH] [--window-manager]
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
@@ -15,9 +15,15 @@ golden=$(realpath "$2")
 maker_url_file=$(realpath "$3")
 shift 3
 screen=1280x800
-if [ "${1:-}" = --screen ]; then
-    screen=$2
-fi
+window_manager=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --screen) screen=$2; shift 2 ;;
+        --window-manager) window_manager=(--window-manager); shift ;;
+        *) echo "unknown option $1"; exit 2 ;;
+    esac
+done
+[ ${#window_manager[@]} -eq 0 ] || skip_unless command -v openbox -- "openbox is not installed"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -27,7 +33,8 @@ mkdir -m 700 "$scratch/runtime" "$scratch/home" "$scratch/opener-path" "$scratch
 setsid --wait env XDG_RUNTIME_DIR="$scratch/runtime" XDG_CACHE_HOME="$scratch/cache" \
     xvfb-run --auto-servernum --server-args="-screen 0 ${screen}x24 -nolisten tcp" \
     dbus-run-session -- /usr/bin/python3 "$here/x11_smoke_test.py" \
-        "$koravel" "$golden" "$maker_url_file" "$scratch/home" "$scratch/opener-path" "$scratch/opened.log" &
+        "$koravel" "$golden" "$maker_url_file" "$scratch/home" "$scratch/opener-path" "$scratch/opened.log" \
+        "${window_manager[@]}" &
 session=$!
 status=0
 wait "$session" || status=$?

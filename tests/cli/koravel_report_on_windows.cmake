@@ -1,5 +1,5 @@
 # koravel-report.exe as a Windows user runs it (under Wine here): the reports byte for byte as on
-# Linux, its exit codes, and --svg replacing an existing file whole.
+# Linux, its exit codes, and --svg and --html replacing an existing file whole.
 # cmake -DEMULATOR=wine -DREPORT=koravel-report.exe -DGOLDEN_DIR=... -DSCRATCH=... -P this file
 
 function(run_report expected_status out)
@@ -30,14 +30,20 @@ if(NOT verdict MATCHES "^valid and unique: .*the hostess dances with 15\n$")
 endif()
 run_report(2 ignored --bogus)
 
-file(WRITE ${SCRATCH}/pairings.svg "the old picture")
-run_report(0 ignored --svg ${SCRATCH}/pairings.svg)
-file(READ ${SCRATCH}/pairings.svg picture)
-if(NOT picture MATCHES "^<\\?xml.*</svg>\n$")
-    message(FATAL_ERROR "--svg did not replace the old picture with a whole one")
-endif()
-file(GLOB left ${SCRATCH}/.koravel-*)
-if(left)
-    message(FATAL_ERROR "--svg left a temporary file: ${left}")
-endif()
-message(STATUS "koravel-report.exe: both reports byte for byte, --verify, exit codes, --svg over an old file")
+# usage: expect_replaced(OPTION FILE PATTERN): the old content gives way to a whole new file.
+function(expect_replaced option name pattern)
+    file(WRITE ${SCRATCH}/${name} "the old content")
+    run_report(0 ignored ${option} ${SCRATCH}/${name})
+    file(READ ${SCRATCH}/${name} written)
+    if(NOT written MATCHES "${pattern}" OR written MATCHES "\r")
+        message(FATAL_ERROR "${option} did not replace the old file with a whole one, lines ending in \\n")
+    endif()
+    file(GLOB left ${SCRATCH}/.koravel-*)
+    if(left)
+        message(FATAL_ERROR "${option} left a temporary file: ${left}")
+    endif()
+endfunction()
+
+expect_replaced(--svg pairings.svg "^<\\?xml.*</svg>\n$")
+expect_replaced(--html steps.html "^<!DOCTYPE html>.*dances with 15\\..*</html>\n$")
+message(STATUS "koravel-report.exe: both reports byte for byte, --verify, exit codes, --svg and --html over an old file")

@@ -3,7 +3,7 @@
 # installs the Debian package it built there and runs it. The root is entered through a private
 # mount namespace, so nothing stays mounted on the host, and it is removed afterwards. Packages
 # are installed with the network; the tests run in a network namespace of their own, where X's
-# abstract sockets cannot meet the host's displays.
+# abstract sockets cannot meet the host's displays, with only its loopback (for the WebDriver).
 # usage: scripts/test-in-fresh-root.sh RELEASE
 set -euo pipefail
 release=$1
@@ -29,13 +29,15 @@ copy_sources() {
 
 # usage: in_root [--isolated] COMMAND: runs COMMAND with bash in /koravel inside the root.
 in_root() {
-    local network=()
+    local network=() loopback=""
     if [ "$1" = --isolated ]; then
         network=(--net)
+        loopback="ip link set lo up"
         shift
     fi
     unshare --mount --propagation private "${network[@]}" bash -euc '
         root=$1
+        $3
         mount -t proc proc "$root/proc"
         mount --rbind /dev "$root/dev"
         mount --bind /sys "$root/sys"
@@ -43,7 +45,7 @@ in_root() {
         mount -t tmpfs tmpfs "$root/run"
         exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
             CI="${CI:-}" TERM="${TERM:-dumb}" bash -euc "cd /koravel && $2"
-    ' in-root "$root" "$1"
+    ' in-root "$root" "$1" "$loopback"
 }
 
 printf '\n=== A fresh Debian %s root\n' "$release"

@@ -111,31 +111,47 @@ std::string reportText(const std::vector<std::string>& lines, const ReadReport& 
     return text + "</pre>\n";
 }
 
-}  // namespace
-
-std::string renderStepsPage(const std::vector<std::string>& lines, const ReadReport& read)
+// Inline style and script only: the page loads nothing, and its policy says so to the browser.
+std::string pageHead()
 {
-    const std::string range = "1 to " + std::to_string(MaxNumber);
-    return std::string("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n")
+    return std::string("<head>\n<meta charset=\"utf-8\">\n")
         + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         + "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
           "script-src 'unsafe-inline'\">\n"
         + "<meta name=\"color-scheme\" content=\"light dark\">\n"
-        + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + StepsPageStyle + "</style>\n"
-        + "</head>\n<body>\n<header>\n<h1>Who dances with the hostess?</h1>\n"
-        + "<p>The hostess, 1, and her guests, 2 to " + std::to_string(MaxNumber)
+        + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + StepsPageStyle + "</style>\n</head>\n";
+}
+
+std::string introduction()
+{
+    const std::string guests = "2 to " + std::to_string(MaxNumber);
+    const std::string numbers = "1 to " + std::to_string(MaxNumber);
+    return "<header>\n<h1>Who dances with the hostess?</h1>\n<p>The hostess, 1, and her guests, " + guests
         + ", dance in couples whose sums are perfect squares. The search pairs them by passes: each pass lists "
           "the candidate couples among the numbers still free, then pairs every number that has only one "
           "candidate left. The graph shows the numbers "
-        + range + " on a circle, joined where their sum is a square.</p>\n</header>\n"
-        + "<nav aria-label=\"Steps\">\n<div class=\"controls\" hidden>\n"
-          "<button type=\"button\" data-go=\"first\">First</button>\n"
-          "<button type=\"button\" data-go=\"previous\">Previous</button>\n"
-          "<button type=\"button\" data-go=\"next\">Next</button>\n"
-          "<button type=\"button\" data-go=\"last\">Last</button>\n"
-          "<span class=\"keys\">or the arrow keys, Home and End</span>\n</div>\n"
+        + numbers + " on a circle, joined where their sum is a square.</p>\n</header>\n";
+}
+
+// The buttons work only with script, so they are hidden until it shows them; the step links
+// lead to the steps' sections either way.
+std::string stepNavigation(const ReadReport& read)
+{
+    return "<nav aria-label=\"Steps\">\n<div class=\"controls\" hidden>\n"
+           "<button type=\"button\" data-go=\"first\">First</button>\n"
+           "<button type=\"button\" data-go=\"previous\">Previous</button>\n"
+           "<button type=\"button\" data-go=\"next\">Next</button>\n"
+           "<button type=\"button\" data-go=\"last\">Last</button>\n"
+           "<span class=\"keys\">or the arrow keys, Home and End</span>\n</div>\n"
         + stepLinks(read) + "</nav>\n"
-        + "<div id=\"status\" class=\"status\" role=\"status\" aria-live=\"polite\"></div>\n"
+        + "<div id=\"status\" class=\"status\" role=\"status\" aria-live=\"polite\"></div>\n";
+}
+
+}  // namespace
+
+std::string renderStepsPage(const std::vector<std::string>& lines, const ReadReport& read)
+{
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction() + stepNavigation(read)
         + "<main>\n<div class=\"steps\">\n" + stepSections(read) + "</div>\n"
         + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(lines, read)
         + "</section>\n</main>\n<script>\n" + StepsPageScript + "</script>\n</body>\n</html>\n";

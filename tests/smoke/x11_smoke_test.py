@@ -85,7 +85,8 @@ def close_window(window_id):
     delete = x.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event)
-    x.flush()
+    # A round trip, not a flush: a request still unread when the connection closes is lost.
+    x.sync()
     x.close()
 
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
-for tool in xvfb-run xdotool dbus-run-session; do
+for tool in Xvfb xauth xdotool dbus-run-session; do
     skip_unless command -v "$tool" -- "$tool is not installed"
 done
 skip_unless /usr/bin/python3 -c "import pyatspi, Xlib" -- "python3-pyatspi or python3-xlib is not installed"
@@ -26,12 +26,29 @@ done
 [ ${#window_manager[@]} -eq 0 ] || skip_unless command -v openbox -- "openbox is not installed"
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+xvfb=
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime" "$scratch/home" "$scratch/opener-path" "$scratch/cache"
+
+# The server picks a free display itself (-displayfd) and names it once it is ready. xvfb-run
+# --auto-servernum picks one before its server starts, so tests run side by side can end up
+# on one display. The server takes any cookie in its file; clients look one up by display.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+xauth -q -f "$scratch/server-cookie" add :0 . "$cookie"
+Xvfb -displayfd 3 -auth "$scratch/server-cookie" -nolisten tcp -screen 0 "${screen}x24" \
+    3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do
+    grep -q . "$scratch/display" && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+done
+grep -q . "$scratch/display" || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$scratch/display")" XAUTHORITY=$scratch/Xauthority
+xauth -q add "$DISPLAY" . "$cookie"
 
 # A process group of its own, so that whatever the session starts can be found afterwards.
 setsid --wait env XDG_RUNTIME_DIR="$scratch/runtime" XDG_CACHE_HOME="$scratch/cache" \
-    xvfb-run --auto-servernum --server-args="-screen 0 ${screen}x24 -nolisten tcp" \
     dbus-run-session -- /usr/bin/python3 "$here/x11_smoke_test.py" \
         "$koravel" "$golden" "$maker_url_file" "$scratch/home" "$scratch/opener-path" "$scratch/opened.log" \
         "${window_manager[@]}" &

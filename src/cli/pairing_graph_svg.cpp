@@ -278,11 +278,10 @@ std::string renderPassGraph(const ReadReport& report, std::size_t passIndex)
         scene.couples.push_back({couple, Role::Forced, pass.number});
     if (!pass.forcedPairings.empty())
         scene.legend.push_back({Role::Forced, pass.number, forcedInPass(pass) + " (dashed)"});
-    const auto earlierPasses = report.passes.begin() + static_cast<std::ptrdiff_t>(passIndex);
-    addPairedCouples(scene, report.passes.begin(), earlierPasses);
-    for (auto earlier = report.passes.begin(); earlier != earlierPasses; ++earlier) {
-        for (const Couple& couple : earlier->forcedPairings)
-            scene.takenNumbers.insert(scene.takenNumbers.end(), {couple.x, couple.y});
+    addPairedCouples(scene, report.passes.begin(), report.passes.begin() + static_cast<std::ptrdiff_t>(passIndex));
+    for (const DrawnCouple& drawn : scene.couples) {
+        if (drawn.role == Role::Paired)
+            scene.takenNumbers.insert(scene.takenNumbers.end(), {drawn.couple.x, drawn.couple.y});
     }
     return drawScene(scene, "role=\"img\"", passTitle(pass.number));
 }

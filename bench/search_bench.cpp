@@ -1,11 +1,10 @@
 // One whole search into an in-memory report, beside a floor that only formats and appends the
 // same lines from precomputed numbers.
 #include "pairing_search.h"
-#include "report_lines.h"
+#include "report.h"
+#include "report_text.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -19,26 +18,23 @@ struct PrecomputedLine {
     int b = 0;
 };
 
-// Classifies the lines of one search, outside the timed loop.
+// The lines of one search, from its recorded data, outside the timed loop.
 std::vector<PrecomputedLine> precomputedLines(bool showProgress)
 {
-    ReportLines report;
-    SearchPairings(report, showProgress);
+    const Report report = recordSearch(showProgress);
     std::vector<PrecomputedLine> lines;
-    for (const std::string& text : report.lines) {
-        PrecomputedLine line{LineKind::Couple};
-        if (text.empty())
-            line.kind = LineKind::Empty;
-        else if (text == DoneLine)
-            line.kind = LineKind::Done;
-        else if (std::sscanf(text.c_str(), "Pass %d", &line.a) == 1)
-            line.kind = LineKind::PassHeader;
-        else if (std::sscanf(text.c_str(), "Unique final pairing! %d+%d", &line.a, &line.b) == 2)
-            line.kind = LineKind::ForcedPairing;
-        else
-            std::sscanf(text.c_str(), "%d+%d", &line.a, &line.b);
-        lines.push_back(line);
+    for (const Pass& pass : report.passes) {
+        lines.push_back({LineKind::Empty});
+        lines.push_back({LineKind::PassHeader, pass.number});
+        for (const Couple& couple : pass.candidates)
+            lines.push_back({LineKind::Couple, couple.x, couple.y});
+        for (const Couple& couple : pass.forcedPairings)
+            lines.push_back({LineKind::ForcedPairing, couple.x, couple.y});
     }
+    lines.push_back({LineKind::Empty});
+    lines.push_back({LineKind::Done});
+    for (const Couple& couple : report.finalListing)
+        lines.push_back({LineKind::Couple, couple.x, couple.y});
     return lines;
 }
 
@@ -58,8 +54,9 @@ void BM_Search(benchmark::State& state)
 {
     const bool showProgress = state.range(0) != 0;
     ReportLines report;
+    ReportWriter writer(report);
     for (auto _ : state) {
-        SearchPairings(report, showProgress);
+        SearchPairings(writer, showProgress);
         benchmark::DoNotOptimize(report.lines.data());
     }
     state.counters["lines"] = static_cast<double>(report.lines.size());

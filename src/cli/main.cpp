@@ -1,9 +1,11 @@
 // koravel-report: the pairing search on the command line.
 #include "atomic_file.h"
+#include "build_settings.h"
 #include "options.h"
 #include "pairing_graph_svg.h"
 #include "pairing_search.h"
-#include "report_reading.h"
+#include "report.h"
+#include "report_text.h"
 #include "steps_page.h"
 #include "verification.h"
 
@@ -34,28 +36,17 @@ int usageError(const std::string& problem)
     return ExitUsage;
 }
 
-std::vector<std::string> searchLines(bool showProgress)
-{
-    ReportLines lines;
-    SearchPairings(lines, showProgress);
-    return lines.lines;
-}
-
-ReadReport searchAndRead(bool showProgress)
-{
-    return readReport(searchLines(showProgress));
-}
-
 int printReport(bool showProgress)
 {
-    StdoutReportList report;
-    SearchPairings(report, showProgress);
+    StdoutReportList lines;
+    ReportWriter writer(lines);
+    SearchPairings(writer, showProgress);
     return 0;
 }
 
 int verify()
 {
-    const Verdict verdict = verifyAssignment(searchAndRead(false).finalListing, MaxNumber);
+    const Verdict verdict = verifyAssignment(recordSearch(false).finalListing, MaxNumber);
     std::cout << verdict.summary << '\n';
     return verdict.passed ? 0 : ExitFailure;
 }
@@ -69,22 +60,16 @@ int writeOutput(const std::string& path, const std::string& content)
     return 0;
 }
 
-std::string stepsPage()
-{
-    const std::vector<std::string> lines = searchLines(true);
-    return renderStepsPage(lines, readReport(lines));
-}
-
 int run(const Options& options)
 {
     switch (options.mode) {
     case Mode::Progress: return printReport(true);
     case Mode::Final: return printReport(false);
     case Mode::Verify: return verify();
-    case Mode::Svg: return writeOutput(options.outputPath, renderPairingGraph(searchAndRead(true)));
-    case Mode::Html: return writeOutput(options.outputPath, stepsPage());
+    case Mode::Svg: return writeOutput(options.outputPath, renderPairingGraph(recordSearch(true)));
+    case Mode::Html: return writeOutput(options.outputPath, renderStepsPage(recordSearch(true)));
     case Mode::Help: std::cout << HelpText; return 0;
-    case Mode::Version: std::cout << "koravel-report " KORAVEL_VERSION "\n"; return 0;
+    case Mode::Version: std::cout << "koravel-report " << ProjectVersion << '\n'; return 0;
     }
     return ExitFailure;
 }

@@ -1,6 +1,9 @@
 // The form's data for both windows: what U_Koravel.ui cannot hold, and the shape of the table
-// that the Windows window has generated from it.
+// that form_table.py generates from it for the Windows window.
 #pragma once
+
+#include <cstddef>
+#include <string_view>
 
 namespace koravel::form {
 
@@ -14,6 +17,7 @@ inline constexpr int ListRowHeight = 16;
 struct Size {
     int width;
     int height;
+    bool operator==(const Size&) const = default;
 };
 
 struct Rectangle {
@@ -21,11 +25,16 @@ struct Rectangle {
     int top;
     int width;
     int height;
+    bool operator==(const Rectangle&) const = default;
 };
 
+// The kinds of control the form may hold, one per class it names; the generator refuses any
+// other class.
+enum class Kind { LinkStrip, Memo, Button, ReportList, Label, CheckBox };
+
 struct Control {
-    const char* name;
-    const char* qtClass;  // the class the form names: the kind of control
+    std::string_view name;
+    Kind kind;
     Rectangle place;  // in the client area, at 96 dots per inch
     const char* text;  // caption, or the memo's lines separated by \n
     const char* accessibleName;
@@ -34,5 +43,24 @@ struct Control {
     bool bold;
     bool underline;
 };
+
+struct Rgb {
+    int red = 0;  // 0 to 255
+    int green = 0;
+    int blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Where the table holds the control of that name. Meant for constant expressions, where a name
+// that the table lacks does not compile.
+template <std::size_t Count>
+constexpr std::size_t indexNamed(const Control (&controls)[Count], std::string_view name)
+{
+    for (std::size_t index = 0; index < Count; ++index) {
+        if (controls[index].name == name)
+            return index;
+    }
+    throw "the form has no control of that name";
+}
 
 }  // namespace koravel::form

@@ -1,9 +1,8 @@
-// Passes of candidate enumeration and forced pairing, reporting as they go.
+// Passes of candidate enumeration and forced pairing, told to the listener as they go.
 #include "pairing_search.h"
 
-#include "report_lines.h"
-
 #include <array>
+#include <span>
 
 namespace koravel {
 namespace {
@@ -13,6 +12,7 @@ class NumberTable {
 public:
     int& operator[](int number) { return entries_[static_cast<std::size_t>(number)]; }
     int operator[](int number) const { return entries_[static_cast<std::size_t>(number)]; }
+    std::span<const int> numbers() const { return std::span(entries_).subspan(1); }
 
 private:
     std::array<int, MaxNumber + 1> entries_{};  // entry 0 is unused
@@ -26,7 +26,7 @@ struct SearchTables {
     NumberTable LastCandidate{};
 };
 
-void enumerateCandidates(SearchTables& tables, ReportList& report, bool showProgress)
+void enumerateCandidates(SearchTables& tables, SearchListener& listener, bool showProgress)
 {
     for (int x = 1; x <= MaxNumber - 1; ++x) {
         if (tables.Partner[x] != 0)
@@ -35,7 +35,7 @@ void enumerateCandidates(SearchTables& tables, ReportList& report, bool showProg
             if (!IsSquare(x + y) || tables.Partner[y] != 0)
                 continue;
             if (showProgress)
-                report.append(coupleLine(x, y));
+                listener.candidate(x, y);
             ++tables.CandidateCount[x];
             ++tables.CandidateCount[y];
             tables.LastCandidate[x] = y;
@@ -46,7 +46,7 @@ void enumerateCandidates(SearchTables& tables, ReportList& report, bool showProg
 
 // Counts are cleared as the scan goes, not after it: later numbers must see the zeros, or
 // couples are announced twice and the assignment goes wrong.
-bool scanForcedPairings(SearchTables& tables, ReportList& report, bool showProgress)
+bool scanForcedPairings(SearchTables& tables, SearchListener& listener, bool showProgress)
 {
     bool MadeForcedPairing = false;
     for (int x = 1; x <= MaxNumber; ++x) {
@@ -55,21 +55,13 @@ bool scanForcedPairings(SearchTables& tables, ReportList& report, bool showProgr
             tables.Partner[x] = c;
             tables.Partner[c] = x;
             if (showProgress)
-                report.append(forcedPairingLine(x, c));
+                listener.forcedPairing(x, c);
             MadeForcedPairing = true;
         }
         tables.CandidateCount[x] = 0;
         tables.CandidateCount[c] = 0;
     }
     return MadeForcedPairing;
-}
-
-void appendFinalAssignment(const SearchTables& tables, ReportList& report)
-{
-    report.append("");
-    report.append(std::string(DoneLine));
-    for (int x = 1; x <= MaxNumber; ++x)
-        report.append(coupleLine(x, tables.Partner[x]));
 }
 
 }  // namespace
@@ -79,23 +71,21 @@ bool IsSquare(int sum)
     return sum == 4 || sum == 9 || sum == 16 || sum == 25;
 }
 
-void SearchPairings(ReportList& report, bool showProgress)
+void SearchPairings(SearchListener& listener, bool showProgress)
 {
-    report.clear();
+    listener.searchBegins();
     SearchTables tables;
     int PassNo = 0;
     bool MadeForcedPairing = false;
     // The pass that ends the search is one that made no pairing; it is reported all the same.
     do {
         ++PassNo;
-        if (showProgress) {
-            report.append("");
-            report.append(passHeaderLine(PassNo));
-        }
-        enumerateCandidates(tables, report, showProgress);
-        MadeForcedPairing = scanForcedPairings(tables, report, showProgress);
+        if (showProgress)
+            listener.passBegins(PassNo);
+        enumerateCandidates(tables, listener, showProgress);
+        MadeForcedPairing = scanForcedPairings(tables, listener, showProgress);
     } while (MadeForcedPairing);
-    appendFinalAssignment(tables, report);
+    listener.finalAssignment(tables.Partner.numbers());
 }
 
 }  // namespace koravel

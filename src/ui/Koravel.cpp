@@ -128,7 +128,7 @@ private:
 int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("koravel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KORAVEL_VERSION));
+    QCoreApplication::setApplicationVersion(QLatin1String(koravel::ProjectVersion));
     CommandLine commandLine;
     if (const auto answered = commandLine.answerWithoutWindow(argumentsOf(argc, argv)))
         return *answered;

@@ -6,7 +6,8 @@
 #include "frame_extents.h"
 #include "list_widget_report.h"
 #include "pairing_search.h"
-#include "window_placement.h"
+#include "report_text.h"
+#include "window_rules.h"
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
@@ -77,7 +78,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     installAccessibility();
     setFont(formFont());
     setupUi(this);
-    setWindowIcon(QIcon::fromTheme(QLatin1String(koravel::AppId), QIcon(QStringLiteral(":/koravel/icon.png"))));
+    // The built-in picture: a theme lookup would parse the icon theme's index before the first frame.
+    setWindowIcon(QIcon(QStringLiteral(":/koravel/icon.png")));
     possiblepairs->setItemDelegate(new FixedRowHeight(koravel::form::ListRowHeight, possiblepairs));
     StaticText1->keepReadable();
     connect(SolveBtn, &QPushButton::clicked, this, &TForm1::SolveBtnClick);
@@ -94,7 +96,8 @@ QFont TForm1::formFont()
 
 void TForm1::SolveBtnClick()
 {
-    ListWidgetReport report(*possiblepairs);
+    ListWidgetReport lines(*possiblepairs);
+    koravel::ReportWriter report(lines);
     koravel::SearchPairings(report, Verbose->isChecked());
 }
 
@@ -105,23 +108,21 @@ void TForm1::StaticText1Click()
     QDesktopServices::openUrl(QUrl::fromEncoded(koravel::MakerUrl));
 }
 
-// The strip keeps to the bottom edge at full width; every other control keeps its place.
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    StaticText1->setGeometry(0, height() - StaticText1->height(), width(), StaticText1->height());
+    const auto strip = koravel::form::stripPlace({width(), height()}, StaticText1->height());
+    StaticText1->setGeometry(strip.left, strip.top, strip.width, strip.height);
 }
 
 // By its frame, when the window manager says beforehand what frame it will draw; the client
-// area then goes inside that frame's place. Otherwise move() places the frame's corner where
-// the client area's would be centred.
+// area then goes inside that frame's place. Otherwise the client area is placed as the frame.
 void TForm1::centreOnScreen()
 {
     const QRect available = screen()->availableGeometry();
-    if (const auto frame = frameExtentsBeforeShow(*this)) {
-        const QPoint frameCorner = centredTopLeft(available, size().grownBy(*frame));
-        setGeometry(QRect(frameCorner + QPoint(frame->left(), frame->top()), size()));
-    } else {
-        move(centredTopLeft(available, size()));
-    }
+    const QMargins frame = frameExtentsBeforeShow(*this).value_or(QMargins());
+    const QSize frameSize = size().grownBy(frame);
+    const auto placed = koravel::form::frameInWorkArea(
+        {available.x(), available.y(), available.width(), available.height()}, {frameSize.width(), frameSize.height()});
+    setGeometry(QRect(placed.left, placed.top, placed.width, placed.height).marginsRemoved(frame));
 }

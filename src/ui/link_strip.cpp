@@ -2,7 +2,7 @@
 // describes it to assistive technology as a link.
 #include "link_strip.h"
 
-#include "readable_colour.h"
+#include "window_rules.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -11,8 +11,10 @@
 
 namespace {
 
-// The contrast that text of normal size needs to be readable for most people.
-constexpr double ReadableContrast = 4.5;
+koravel::form::Rgb rgbOf(const QColor& colour)
+{
+    return {colour.red(), colour.green(), colour.blue()};
+}
 
 class LinkStripAccessible final : public QAccessibleWidget {
 public:
@@ -59,9 +61,9 @@ void LinkStrip::applyReadableColour()
         return;
     adjustingColour_ = true;
     QPalette colours = palette();
-    const QColor readable = readableOn(colours.color(backgroundRole()), designedColour_, ReadableContrast);
+    const auto readable = koravel::form::readableOn(rgbOf(colours.color(backgroundRole())), rgbOf(designedColour_));
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colours.setColor(group, QPalette::WindowText, readable);
+        colours.setColor(group, QPalette::WindowText, QColor(readable.red, readable.green, readable.blue));
     setPalette(colours);
     adjustingColour_ = false;
 }
@@ -87,8 +89,10 @@ void LinkStrip::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
+// Not passed on: QWidget's own handler takes a double-click for a press, which would forget that
+// this one belongs to a click already made.
 void LinkStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     releaseEndsADoubleClick_ = event->button() == Qt::LeftButton;
-    QLabel::mouseDoubleClickEvent(event);
+    event->accept();
 }

@@ -1,5 +1,7 @@
-// Report lines are 8-bit text; Latin-1 maps every byte to one character.
+// Report lines shown as the form's rules encode them.
 #include "list_widget_report.h"
+
+#include "window_rules.h"
 
 #include <QListWidget>
 
@@ -10,5 +12,5 @@ void ListWidgetReport::clear()
 
 void ListWidgetReport::append(const std::string& line)
 {
-    list_.addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    list_.addItem(QString::fromStdU16String(koravel::form::reportLineText(line)));
 }

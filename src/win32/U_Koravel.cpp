@@ -5,100 +5,166 @@
 #include "form_table.h"
 #include "listbox_report.h"
 #include "pairing_search.h"
+#include "report_text.h"
+#include "window_rules.h"
 
 #include <initguid.h>
 #include <oleacc.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
+namespace form = koravel::form;
+
 constexpr wchar_t WindowClass[] = L"TForm1";
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr int FirstControlId = 100;
+constexpr UINT CopyLineCommand = 1;
+constexpr UINT CopyAllCommand = 2;
 
-// The Windows control that stands for each kind the form names.
-struct Kind {
-    const char* qtClass;
+// Found while compiling: a name the form lacks does not build.
+constexpr std::size_t StripIndex = form::indexNamed(form::Controls, "StaticText1");
+constexpr const form::Control& Strip = form::Controls[StripIndex];
+
+// The Windows control that stands for each kind of the form.
+struct WindowsControl {
     const wchar_t* windowClass;
     DWORD style;
     DWORD exStyle;
 };
 
-constexpr Kind Kinds[] = {
-    {"LinkStrip", L"STATIC", SS_CENTER | SS_NOTIFY, 0},
-    {"QPlainTextEdit", L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE},
-    {"QPushButton", L"BUTTON", BS_PUSHBUTTON, 0},
-    {"ReportListBox", L"LISTBOX", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL, WS_EX_CLIENTEDGE},
-    {"QLabel", L"STATIC", SS_LEFT | WS_CLIPSIBLINGS, 0},
-    {"QCheckBox", L"BUTTON", BS_AUTOCHECKBOX, 0},
-};
-
-const Kind& kindOf(const koravel::form::Control& control)
+constexpr WindowsControl windowsControlFor(form::Kind kind)
 {
-    return *std::find_if(std::begin(Kinds), std::end(Kinds),
-        [&](const Kind& kind) { return std::strcmp(kind.qtClass, control.qtClass) == 0; });
+    switch (kind) {
+    case form::Kind::LinkStrip: return {L"STATIC", SS_CENTER | SS_NOTIFY, 0};
+    case form::Kind::Memo: return {L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE};
+    case form::Kind::Button: return {L"BUTTON", BS_PUSHBUTTON, 0};
+    case form::Kind::ReportList: return {L"LISTBOX", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL, WS_EX_CLIENTEDGE};
+    case form::Kind::Label: return {L"STATIC", SS_LEFT | WS_CLIPSIBLINGS, 0};
+    case form::Kind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX, 0};
+    }
+    return {L"STATIC", 0, 0};
 }
 
-// The form's texts are UTF-8 with \n line breaks; an edit control wants UTF-16 with \r\n.
+std::wstring wide(const std::u16string& text)
+{
+    return {text.begin(), text.end()};
+}
+
 std::wstring windowsText(const char* text)
 {
-    std::string withReturns;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '\n')
-            withReturns += '\r';
-        withReturns += *c;
-    }
-    const int length = MultiByteToWideChar(CP_UTF8, 0, withReturns.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(length, 1)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, withReturns.c_str(), -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
+    return wide(form::windowsText(text));
 }
 
 // The controls in the tab order first, since that is the order of creation that Tab follows,
-// then those without a tab stop.
-std::vector<const koravel::form::Control*> inCreationOrder()
+// then those without a tab stop; as indices into the form's table.
+std::vector<std::size_t> inCreationOrder()
 {
-    std::vector<const koravel::form::Control*> controls;
-    for (const auto& control : koravel::form::Controls)
-        controls.push_back(&control);
-    std::stable_sort(controls.begin(), controls.end(),
-        [](const auto* a, const auto* b) { return (a->tab < 0 ? 1000 : a->tab) < (b->tab < 0 ? 1000 : b->tab); });
-    return controls;
+    std::vector<std::size_t> order;
+    for (std::size_t index = 0; index < std::size(form::Controls); ++index)
+        order.push_back(index);
+    const auto tabPlace = [](std::size_t index) {
+        const int tab = form::Controls[index].tab;
+        return tab < 0 ? INT_MAX : tab;
+    };
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return tabPlace(a) < tabPlace(b); });
+    return order;
 }
 
-const koravel::form::Control& controlNamed(const char* name)
+COLORREF colourRef(form::Rgb rgb)
 {
-    return *std::find_if(std::begin(koravel::form::Controls), std::end(koravel::form::Controls),
-        [&](const auto& control) { return std::strcmp(control.name, name) == 0; });
+    return RGB(rgb.red, rgb.green, rgb.blue);
 }
 
-COLORREF colourRef(unsigned rgb)
+form::Rgb rgbOf(COLORREF colour)
 {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
 HFONT formFont(UINT dpi, bool bold, bool underline)
 {
-    return CreateFontW(-MulDiv(koravel::form::FontPixelHeight, static_cast<int>(dpi), 96), 0, 0, 0,
+    return CreateFontW(-form::scaledToDpi(form::FontPixelHeight, static_cast<int>(dpi)), 0, 0, 0,
         bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS,
-        windowsText(koravel::form::FontFamily).c_str());
+        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, windowsText(form::FontFamily).c_str());
+}
+
+std::wstring listLine(HWND list, WPARAM row)
+{
+    std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
+    line.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line.data()))));
+    return line;
+}
+
+// The whole report, each line ended by \n, as koravel-report prints it.
+std::wstring reportText(HWND list)
+{
+    std::wstring text;
+    const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (WPARAM row = 0; row < count; ++row)
+        text += listLine(list, row) + L'\n';
+    return text;
+}
+
+void putOnClipboard(HWND owner, const std::wstring& text)
+{
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+// The list's current line, if it has one.
+void copyCurrentLine(HWND owner, HWND list)
+{
+    const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (row != LB_ERR)
+        putOnClipboard(owner, listLine(list, static_cast<WPARAM>(row)));
+}
+
+// Calls the control's own procedure, kept in its user data when it was subclassed.
+LRESULT callOriginal(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    return CallWindowProcW(original, control, message, wParam, lParam);
+}
+
+void subclass(HWND control, WNDPROC procedure)
+{
+    SetWindowLongPtrW(control, GWLP_USERDATA, GetWindowLongPtrW(control, GWLP_WNDPROC));
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+}
+
+// Ctrl+C copies the current line, as in the list of the Qt window.
+LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN && wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
+        copyCurrentLine(GetParent(list), list);
+        return 0;
+    }
+    return callOriginal(list, message, wParam, lParam);
 }
 
 // A multi-line edit keeps Tab for itself; the form's memo hands it on to the next control.
 LRESULT CALLBACK memoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(memo, GWLP_USERDATA));
-    const LRESULT result = CallWindowProcW(original, memo, message, wParam, lParam);
+    const LRESULT result = callOriginal(memo, message, wParam, lParam);
     if (message != WM_GETDLGCODE)
         return result;
     const auto* key = reinterpret_cast<const MSG*>(lParam);
@@ -121,12 +187,12 @@ void annotateName(HWND control, const char* name)
     services->Release();
 }
 
-void registerWindowClass()
+void registerWindowClass(WNDPROC procedure)
 {
-    static const ATOM registered = [] {
+    static const ATOM registered = [procedure] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -137,31 +203,26 @@ void registerWindowClass()
     (void)registered;
 }
 
+RECT workAreaOf(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    return monitor.rcWork;
+}
+
 }  // namespace
 
 TForm1::TForm1()
 {
     comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    registerWindowClass();
-    Handle = CreateWindowExW(0, WindowClass, windowsText(koravel::form::Title).c_str(), WindowStyle, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(Handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProcedure));
+    registerWindowClass(windowProcedure);
+    // The window procedure finds the form from WM_NCCREATE on, the first message it is sent.
+    CreateWindowExW(0, WindowClass, windowsText(form::Title).c_str(), WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     createControls();
     applyDpi(GetDpiForWindow(Handle));
-
-    // Centred by its frame on the work area of its monitor; a screen too small for it keeps
-    // the title bar on screen.
-    RECT frame{0, 0, scaled(koravel::form::ClientSize.width), scaled(koravel::form::ClientSize.height)};
-    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, 0, dpi_);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(Handle, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(Handle, nullptr, work.left + (work.right - work.left - width) / 2,
-        work.top + std::max(0L, (work.bottom - work.top - height) / 2), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    placeOnWorkArea();
 }
 
 TForm1::~TForm1()
@@ -174,35 +235,32 @@ TForm1::~TForm1()
         CoUninitialize();
 }
 
-HWND* TForm1::slotOf(const char* name)
-{
-    const std::pair<const char*, HWND*> slots[] = {{"StaticText1", &StaticText1}, {"Memo1", &Memo1},
-        {"SolveBtn", &SolveBtn}, {"possiblepairs", &possiblepairs}, {"Label1", &Label1}, {"Verbose", &Verbose}};
-    return std::find_if(std::begin(slots), std::end(slots), [&](const auto& slot) {
-        return std::strcmp(slot.first, name) == 0;
-    })->second;
-}
-
 void TForm1::createControls()
 {
     int id = FirstControlId;
-    for (const koravel::form::Control* control : inCreationOrder()) {
-        const Kind& kind = kindOf(*control);
-        const DWORD tabStop = control->tab >= 0 ? WS_TABSTOP : 0;
-        const auto controlId = std::strcmp(control->name, "SolveBtn") == 0 ? IDOK : id++;
-        HWND created = CreateWindowExW(kind.exStyle, kind.windowClass, windowsText(control->text).c_str(),
+    for (const std::size_t index : inCreationOrder()) {
+        const form::Control& control = form::Controls[index];
+        const WindowsControl kind = windowsControlFor(control.kind);
+        const DWORD tabStop = control.tab >= 0 ? WS_TABSTOP : 0;
+        HWND created = CreateWindowExW(kind.exStyle, kind.windowClass, windowsText(control.text).c_str(),
             WS_CHILD | WS_VISIBLE | tabStop | kind.style, 0, 0, 0, 0, Handle,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), nullptr);
-        *slotOf(control->name) = created;
-        if (control->checked)
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
+        controls_[index] = created;
+        if (control.checked)
             SendMessageW(created, BM_SETCHECK, BST_CHECKED, 0);
-        annotateName(created, control->accessibleName);
+        annotateName(created, control.accessibleName);
     }
+    StaticText1 = controls_[StripIndex];
+    Memo1 = controls_[form::indexNamed(form::Controls, "Memo1")];
+    SolveBtn = controls_[form::indexNamed(form::Controls, "SolveBtn")];
+    possiblepairs = controls_[form::indexNamed(form::Controls, "possiblepairs")];
+    Label1 = controls_[form::indexNamed(form::Controls, "Label1")];
+    Verbose = controls_[form::indexNamed(form::Controls, "Verbose")];
     // The label's last row reaches a pixel into the list's top edge; under the list, and clipped
     // by it, it leaves that edge drawn, as the Qt window does.
     SetWindowPos(Label1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowLongPtrW(Memo1, GWLP_USERDATA, GetWindowLongPtrW(Memo1, GWLP_WNDPROC));
-    SetWindowLongPtrW(Memo1, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(memoProcedure));
+    subclass(Memo1, memoProcedure);
+    subclass(possiblepairs, listProcedure);
 }
 
 // Places, fonts and row heights are the form's at 96 dots per inch, scaled to the monitor's.
@@ -211,37 +269,66 @@ void TForm1::applyDpi(UINT dpi)
     dpi_ = dpi;
     const HFONT oldForm = formFont_;
     const HFONT oldStrip = stripFont_;
-    const auto& strip = controlNamed("StaticText1");
     formFont_ = formFont(dpi, false, false);
-    stripFont_ = formFont(dpi, strip.bold, strip.underline);
-    for (const auto& control : koravel::form::Controls) {
-        HWND window = *slotOf(control.name);
-        const auto& place = control.place;
-        SetWindowPos(window, nullptr, scaled(place.left), scaled(place.top), scaled(place.width), scaled(place.height),
-            SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(
-            window, WM_SETFONT, reinterpret_cast<WPARAM>(window == StaticText1 ? stripFont_ : formFont_), TRUE);
+    stripFont_ = formFont(dpi, Strip.bold, Strip.underline);
+    for (std::size_t index = 0; index < std::size(form::Controls); ++index) {
+        HWND window = controls_[index];
+        const auto place = form::scaledToDpi(form::Controls[index].place, static_cast<int>(dpi));
+        SetWindowPos(window, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(index == StripIndex ? stripFont_ : formFont_), TRUE);
     }
-    SendMessageW(possiblepairs, LB_SETITEMHEIGHT, 0, scaled(koravel::form::ListRowHeight));
+    SendMessageW(possiblepairs, LB_SETITEMHEIGHT, 0, scaled(form::ListRowHeight));
     placeStrip();
     DeleteObject(oldForm);
     DeleteObject(oldStrip);
 }
 
-// The strip keeps to the bottom edge at full width; every other control keeps its place.
+// Centred by its frame on the work area of its monitor, and within it.
+void TForm1::placeOnWorkArea()
+{
+    RECT frame{0, 0, scaled(form::ClientSize.width), scaled(form::ClientSize.height)};
+    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, 0, dpi_);
+    const RECT work = workAreaOf(Handle);
+    const auto placed = form::frameInWorkArea({work.left, work.top, work.right - work.left, work.bottom - work.top},
+        {frame.right - frame.left, frame.bottom - frame.top});
+    SetWindowPos(Handle, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A static control does not redraw its centred text when it is resized, so it is told to.
 void TForm1::placeStrip()
 {
     RECT client;
     GetClientRect(Handle, &client);
-    const int height = scaled(controlNamed("StaticText1").place.height);
-    SetWindowPos(StaticText1, nullptr, 0, client.bottom - height, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto strip = form::stripPlace({client.right, client.bottom}, scaled(Strip.place.height));
+    SetWindowPos(StaticText1, nullptr, strip.left, strip.top, strip.width, strip.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(StaticText1, nullptr, TRUE);
+}
+
+void TForm1::showReportMenu(POINT at)
+{
+    if (at.x == -1 && at.y == -1) {  // from the keyboard: at the list's corner
+        at = {0, 0};
+        ClientToScreen(possiblepairs, &at);
+    }
+    HMENU menu = CreatePopupMenu();
+    const bool hasLine = SendMessageW(possiblepairs, LB_GETCURSEL, 0, 0) != LB_ERR;
+    AppendMenuW(menu, MF_STRING | (hasLine ? 0U : MF_GRAYED), CopyLineCommand, L"Copy\tCtrl+C");
+    AppendMenuW(menu, MF_STRING, CopyAllCommand, L"Copy all");
+    const auto chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, Handle, nullptr));
+    DestroyMenu(menu);
+    if (chosen == CopyLineCommand)
+        copyCurrentLine(Handle, possiblepairs);
+    else if (chosen == CopyAllCommand)
+        putOnClipboard(Handle, reportText(possiblepairs));
 }
 
 void TForm1::SolveBtnClick()
 {
     // The list draws once, with the whole report, rather than after every line.
     SendMessageW(possiblepairs, WM_SETREDRAW, FALSE, 0);
-    ListBoxReport report(possiblepairs);
+    ListBoxReport lines(possiblepairs);
+    koravel::ReportWriter report(lines);
     koravel::SearchPairings(report, SendMessageW(Verbose, BM_GETCHECK, 0, 0) == BST_CHECKED);
     SendMessageW(possiblepairs, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(possiblepairs, nullptr, TRUE);
@@ -255,6 +342,11 @@ void TForm1::StaticText1Click()
 
 LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE) {
+        auto* created = static_cast<TForm1*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->Handle = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
     auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     return form != nullptr ? form->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
@@ -273,9 +365,19 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         const auto deviceContext = reinterpret_cast<HDC>(wParam);
         SetBkMode(deviceContext, TRANSPARENT);
         if (from == StaticText1)
-            SetTextColor(deviceContext, colourRef(koravel::form::LinkColour));
+            SetTextColor(
+                deviceContext, colourRef(form::readableOn(rgbOf(GetSysColor(COLOR_BTNFACE)), form::LinkColour)));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    // Enter, through the dialog manager, presses Search only where Search has the focus; on the
+    // list, the box and the memo it does what it does there.
+    case DM_GETDEFID: return GetFocus() == SolveBtn ? MAKELRESULT(GetDlgCtrlID(SolveBtn), DC_HASDEFID) : 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == possiblepairs) {
+            showReportMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
+        break;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == StaticText1) {
             SetCursor(LoadCursorW(nullptr, IDC_HAND));

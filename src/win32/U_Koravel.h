@@ -4,7 +4,12 @@
 // places and tab order come from the form U_Koravel.ui, through its generated table.
 #pragma once
 
+#include "form_table.h"
+#include "window_rules.h"
+
 #include <windows.h>
+
+#include <array>
 
 class TForm1 {
 public:
@@ -28,11 +33,15 @@ public:
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    HWND* slotOf(const char* name);  // the member that holds the control the form names
     void createControls();
     void applyDpi(UINT dpi);
+    void placeOnWorkArea();
     void placeStrip();
-    int scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+    void showReportMenu(POINT at);  // the list's Copy and Copy all, at a point on the screen
+    int scaled(int pixels) const { return koravel::form::scaledToDpi(pixels, static_cast<int>(dpi_)); }
+
+    // The controls in the order of the form's table.
+    std::array<HWND, std::size(koravel::form::Controls)> controls_{};
 
     bool comInitialised_ = false;
     UINT dpi_ = 96;

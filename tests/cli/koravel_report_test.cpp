@@ -1,4 +1,5 @@
 // koravel-report as a user runs it: its outputs byte for byte, its exit codes and its errors.
+#include "build_settings.h"
 #include "golden.h"
 #include "scratch_folder.h"
 
@@ -86,7 +87,7 @@ TEST_F(KoravelReport, AnswersHelpAndVersion)
 
     const ProcessResult version = run("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "koravel-report " KORAVEL_VERSION "\n");
+    EXPECT_EQ(version.out, std::string("koravel-report ") + koravel::ProjectVersion + "\n");
 }
 
 TEST_F(KoravelReport, WritesThePictureAndThePage)

@@ -66,7 +66,7 @@ printf '#include "build_settings.h"\n#include <cstdio>\nint main() { std::fputs(
 "$cxx" -std=c++20 -I"$build/src/settings/include" "$build/print.cpp" -o "$build/print" || fail "the header does not compile"
 [ "$("$build/print")" = "$url" ] || fail "the header holds '$("$build/print")'"
 
-metainfo=$(ls "$build"/packaging/*.metainfo.xml)
+metainfo=$(ls "$build"/packaging/linux/*.metainfo.xml)
 xmllint --noout "$metainfo" || fail "the metainfo is not well-formed XML"
 [ "$(xmllint --xpath 'string(//url[@type="homepage"])' "$metainfo")" = "$url" ] || fail "the metainfo's homepage differs"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder, validates the desktop files, builds the Debian
-# package, lints it (hardening included when the build took Debian's flags) and runs the
+# package, lints it (hardening included when the build is hardened) and runs the
 # programs from it.
 # usage: check_packaging.sh BUILD_DIR
 set -euo pipefail
@@ -35,8 +35,8 @@ if [ -n "$findings" ]; then
 fi
 echo "lintian: no findings for $(basename "$deb")"
 
-# Debian's hardening flags reach the compiler through dpkg-buildflags, as ./dev sets them.
-if grep -q -- "-D_FORTIFY_SOURCE" "$build/CMakeCache.txt"; then
+# The build gives itself Debian's hardening flags unless told not to.
+if grep -q "^KORAVEL_HARDENING:BOOL=ON" "$build/CMakeCache.txt"; then
     hardening=$(lintian --display-info --tags hardening-no-fortify-functions,hardening-no-relro,hardening-no-bindnow,hardening-no-pie "$deb" 2>&1 |
         grep -v "running with root privileges" || true)
     if [ -n "$hardening" ]; then
@@ -45,10 +45,10 @@ if grep -q -- "-D_FORTIFY_SOURCE" "$build/CMakeCache.txt"; then
     fi
     echo "lintian: hardened (fortify, relro, bindnow, PIE)"
 elif [ -n "${KORAVEL_REQUIRE_ALL_TESTS:-}" ]; then
-    echo "the build was not configured with dpkg-buildflags, so its hardening cannot be checked"
+    echo "the build was configured without KORAVEL_HARDENING, so its hardening cannot be checked"
     exit 1
 else
-    echo "hardening not checked: the build was not configured with dpkg-buildflags"
+    echo "hardening not checked: the build was configured without KORAVEL_HARDENING"
 fi
 dpkg-deb --field "$deb" Depends
 

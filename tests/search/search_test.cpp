@@ -1,6 +1,7 @@
 // The whole report against the expected one, and what must hold of any search.
 #include "golden.h"
 #include "pairing_search.h"
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,16 @@
 namespace koravel {
 namespace {
 
+void searchInto(ReportList& lines, bool showProgress)
+{
+    ReportWriter writer(lines);
+    SearchPairings(writer, showProgress);
+}
+
 std::vector<std::string> search(bool showProgress)
 {
     ReportLines report;
-    SearchPairings(report, showProgress);
+    searchInto(report, showProgress);
     return report.lines;
 }
 
@@ -53,7 +60,7 @@ TEST(PairingSearch, ClearsTheReportOnceBeforeWriting)
 {
     for (const bool showProgress : {true, false}) {
         CallLog log;
-        SearchPairings(log, showProgress);
+        searchInto(log, showProgress);
         ASSERT_FALSE(log.calls.empty());
         EXPECT_EQ(log.calls.front(), "clear");
         EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "clear"), 1);
@@ -64,10 +71,10 @@ TEST(PairingSearch, RepeatsItselfIntoAUsedReport)
 {
     ReportLines report;
     report.append("left over from before");
-    SearchPairings(report, false);
-    SearchPairings(report, true);
+    searchInto(report, false);
+    searchInto(report, true);
     const auto first = report.lines;
-    SearchPairings(report, true);
+    searchInto(report, true);
     EXPECT_EQ(report.lines, first);
     EXPECT_EQ(report.lines, golden::withProgress());
 }
@@ -97,6 +104,14 @@ TEST(PairingSearch, FinalAssignmentIsAValidPairing)
     }
     EXPECT_EQ(partners.size(), std::set<int>(partners.begin(), partners.end()).size()) << "a number is taken twice";
     EXPECT_EQ(partner[1], 15) << "the hostess's partner";
+}
+
+TEST(IsSquare, HoldsForExactlyTheReachableSquares)
+{
+    for (int sum = -50; sum <= 50; ++sum) {
+        const bool expected = sum == 4 || sum == 9 || sum == 16 || sum == 25;
+        EXPECT_EQ(IsSquare(sum), expected) << "sum " << sum;
+    }
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include "build_settings.h"
 #include "expected_form.h"
 #include "golden.h"
-#include "readable_colour.h"
-#include "window_placement.h"
+#include "window_rules.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -69,9 +68,6 @@ private slots:
     void ctrlCCopiesTheCurrentLine();
     void contextMenuCopiesTheWholeReport_data();
     void contextMenuCopiesTheWholeReport();
-
-    void placementKeepsTheTitleBarOnScreen_data();
-    void placementKeepsTheTitleBarOnScreen();
 
 private:
     QStringList reportLines() const;
@@ -278,12 +274,14 @@ void FormTest::stripClickOpensTheMakersPageOnly()
 void FormTest::doubleClickOnTheStripOpensThePageOnce()
 {
     BrowserStandIn browser;
-    // As a mouse does it: a click, then the second press (with its double-click) and release.
-    QTest::mouseClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10));
-    QTest::mouseDClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10));
+    // Through the window, as the platform hands a mouse's events to Qt: two presses and releases,
+    // of which Qt makes a click, then a press, a double-click and a release.
+    QWindow* window = form->windowHandle();
+    const QPoint onStrip = form->StaticText1->geometry().center();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, onStrip);
     QCOMPARE(browser.urls.size(), 1);
     // A click after the double-click interval is a click of its own.
-    QTest::mouseClick(form->StaticText1, Qt::LeftButton, {}, QPoint(5, 10), QApplication::doubleClickInterval() + 1);
+    QTest::mouseClick(window, Qt::LeftButton, {}, onStrip, QApplication::doubleClickInterval() + 1);
     QCOMPARE(browser.urls.size(), 2);
 }
 
@@ -361,7 +359,10 @@ void FormTest::stripStaysReadableInEveryTheme()
 
     const QColor text = form->StaticText1->palette().color(QPalette::WindowText);
     QCOMPARE(form->StaticText1->palette().color(form->StaticText1->backgroundRole()), face);
-    QVERIFY2(contrastRatio(text, face) >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(text.name(), face.name())));
+    QVERIFY2(
+        koravel::form::contrastRatio({text.red(), text.green(), text.blue()}, {face.red(), face.green(), face.blue()})
+            >= koravel::form::ReadableContrast,
+        qPrintable(QStringLiteral("%1 on %2").arg(text.name(), face.name())));
     QCOMPARE(text.hslHue(), 240);
     QCOMPARE(text == QColor(Qt::blue), designedBlue);
 }
@@ -415,23 +416,6 @@ void FormTest::windowCarriesTheIcon()
 {
     QVERIFY(!form->windowIcon().isNull());
     QVERIFY(!form->windowIcon().pixmap(64).isNull());
-}
-
-void FormTest::placementKeepsTheTitleBarOnScreen_data()
-{
-    QTest::addColumn<QRect>("available");
-    QTest::addColumn<QPoint>("topLeft");
-    QTest::newRow("large screen: centred") << QRect(0, 0, 1920, 1080) << QPoint(536, 280);
-    QTest::newRow("screen with a panel at the top") << QRect(0, 40, 1920, 1040) << QPoint(536, 300);
-    QTest::newRow("second screen to the right") << QRect(1920, 0, 1280, 1024) << QPoint(2136, 252);
-    QTest::newRow("screen lower than the window") << QRect(0, 24, 800, 456) << QPoint(-23, 24);
-}
-
-void FormTest::placementKeepsTheTitleBarOnScreen()
-{
-    QFETCH(QRect, available);
-    QFETCH(QPoint, topLeft);
-    QCOMPARE(centredTopLeft(available, QSize(847, 520)), topLeft);
 }
 
 QTEST_MAIN(FormTest)

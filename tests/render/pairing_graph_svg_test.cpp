@@ -1,7 +1,7 @@
 // The picture shows what the report says: the first pass's candidates and each pass's pairings.
 #include "occurrences.h"
 #include "pairing_graph_svg.h"
-#include "pairing_search.h"
+#include "report.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,7 @@ namespace {
 
 std::string picture()
 {
-    ReportLines report;
-    SearchPairings(report, true);
-    return renderPairingGraph(readReport(report.lines));
+    return renderPairingGraph(recordSearch(true));
 }
 
 using testing::occurrences;
@@ -38,9 +36,7 @@ TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
 
 TEST(PairingGraphSvg, DrawsEachPassAsItStands)
 {
-    ReportLines lines;
-    SearchPairings(lines, true);
-    const ReadReport report = readReport(lines.lines);
+    const Report report = recordSearch(true);
     struct Expected {
         std::size_t passIndex;
         std::size_t candidates, forced, paired, takenNumbers;  // in the graph; the legend adds a sample of each

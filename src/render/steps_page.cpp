@@ -5,6 +5,7 @@
 #include "markup_escape.h"
 #include "pairing_graph_svg.h"
 #include "pairing_search.h"
+#include "report_text.h"
 #include "steps_page_assets.h"
 
 #include <algorithm>
@@ -35,20 +36,20 @@ std::string forcedPairings(const std::vector<Couple>& forced)
     return coupleList(forced) + " are forced: in each, one number has no other candidate.";
 }
 
-std::string passSummary(const PassRecord& pass)
+std::string passSummary(const Pass& pass)
 {
     return candidateCount(pass.candidates.size()) + " among the numbers still free. "
         + forcedPairings(pass.forcedPairings);
 }
 
-int hostessPartner(const ReadReport& read)
+int hostessPartner(const Report& read)
 {
     const auto listed = std::find_if(
         read.finalListing.begin(), read.finalListing.end(), [](const Couple& couple) { return couple.x == 1; });
     return listed == read.finalListing.end() ? 0 : listed->y;
 }
 
-std::string finalSummary(const ReadReport& read)
+std::string finalSummary(const Report& read)
 {
     const int partner = hostessPartner(read);
     std::vector<Couple> couples;
@@ -66,49 +67,69 @@ std::string stepSection(
         + markupEscaped(summary) + "</p>\n" + picture + "</section>\n";
 }
 
-std::string stepSections(const ReadReport& read)
+std::string stepSections(const Report& read)
 {
     std::string sections;
     const std::string passCount = std::to_string(read.passes.size());
     for (std::size_t index = 0; index < read.passes.size(); ++index) {
-        const PassRecord& pass = read.passes[index];
+        const Pass& pass = read.passes[index];
         sections += stepSection(passStepId(pass.number), "Pass " + std::to_string(pass.number) + " of " + passCount,
             passSummary(pass), renderPassGraph(read, index));
     }
     return sections + stepSection(FinalStepId, "The final assignment", finalSummary(read), renderFinalGraph(read));
 }
 
-std::string stepLinks(const ReadReport& read)
+std::string stepLinks(const Report& read)
 {
     std::string links = "<ol class=\"step-links\">\n";
-    for (const PassRecord& pass : read.passes) {
+    for (const Pass& pass : read.passes) {
         links += "<li><a href=\"#" + passStepId(pass.number) + "\">Pass " + std::to_string(pass.number) + "</a></li>\n";
     }
     return links + "<li><a href=\"#" + FinalStepId + "\">Final</a></li>\n</ol>\n";
 }
 
-std::string stepOfLine(const ReadReport& read, std::size_t line)
-{
-    for (const PassRecord& pass : read.passes) {
-        if (pass.lines.contains(line))
-            return passStepId(pass.number);
+// The report's lines in markup, each non-empty one tagged with its step: the lines a pass writes
+// belong to that pass, the final assignment's to the final step, the empty lines between to none.
+class StepTaggedText final : public SearchListener, private ReportList {
+public:
+    StepTaggedText() : writer_(*this) {}
+
+    void searchBegins() override { writer_.searchBegins(); }
+    void passBegins(int passNo) override
+    {
+        step_ = passStepId(passNo);
+        writer_.passBegins(passNo);
     }
-    return read.finalLines.contains(line) ? FinalStepId : "";
-}
+    void candidate(int x, int y) override { writer_.candidate(x, y); }
+    void forcedPairing(int x, int y) override { writer_.forcedPairing(x, y); }
+    void finalAssignment(std::span<const int> partners) override
+    {
+        step_ = FinalStepId;
+        writer_.finalAssignment(partners);
+    }
+
+    const std::string& markup() const { return markup_; }
+
+private:
+    void clear() override { markup_.clear(); }
+    void append(const std::string& line) override
+    {
+        if (!line.empty())
+            markup_ += "<span class=\"line\" data-step=\"" + step_ + "\">" + markupEscaped(line) + "</span>";
+        markup_ += '\n';
+    }
+
+    ReportWriter writer_;
+    std::string step_;
+    std::string markup_;
+};
 
 // The leading newline is the one a parser drops after <pre>, so the text is the report exactly.
-std::string reportText(const std::vector<std::string>& lines, const ReadReport& read)
+std::string reportText(const Report& read)
 {
-    std::string text = "<pre id=\"report\" tabindex=\"0\">\n";
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-        const std::string step = stepOfLine(read, line);
-        if (!step.empty())
-            text += "<span class=\"line\" data-step=\"" + step + "\">" + markupEscaped(lines[line]) + "</span>";
-        else
-            text += markupEscaped(lines[line]);
-        text += '\n';
-    }
-    return text + "</pre>\n";
+    StepTaggedText text;
+    replay(read, text);
+    return "<pre id=\"report\" tabindex=\"0\">\n" + text.markup() + "</pre>\n";
 }
 
 // Inline style and script only: the page loads nothing, and its policy says so to the browser.
@@ -135,7 +156,7 @@ std::string introduction()
 
 // The buttons work only with script, so they are hidden until it shows them; the step links
 // lead to the steps' sections either way.
-std::string stepNavigation(const ReadReport& read)
+std::string stepNavigation(const Report& read)
 {
     return "<nav aria-label=\"Steps\">\n<div class=\"controls\" hidden>\n"
            "<button type=\"button\" data-go=\"first\">First</button>\n"
@@ -149,11 +170,11 @@ std::string stepNavigation(const ReadReport& read)
 
 }  // namespace
 
-std::string renderStepsPage(const std::vector<std::string>& lines, const ReadReport& read)
+std::string renderStepsPage(const Report& read)
 {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction() + stepNavigation(read)
         + "<main>\n<div class=\"steps\">\n" + stepSections(read) + "</div>\n"
-        + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(lines, read)
+        + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(read)
         + "</section>\n</main>\n<script>\n" + StepsPageScript + "</script>\n</body>\n</html>\n";
 }
 

@@ -3,7 +3,7 @@
 #include "golden.h"
 #include "markup_escape.h"
 #include "occurrences.h"
-#include "pairing_search.h"
+#include "report.h"
 #include "steps_page.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,7 @@ TEST(MarkupEscape, EscapesWhatMarkupGivesAMeaningTo)
 
 TEST(StepsPage, TagsEachReportLineWithItsStep)
 {
-    const std::vector<std::string> lines = golden::withProgress();
-    const std::string page = renderStepsPage(lines, readReport(lines));
+    const std::string page = renderStepsPage(recordSearch(true));
     // A pass's header, candidates and forced pairings; the final step's announcement and listing.
     const std::vector<std::pair<std::string, std::size_t>> stepLines = {{"pass=1", 22}, {"pass=2", 14}, {"pass=3", 12},
         {"pass=4", 10}, {"pass=5", 8}, {"pass=6", 6}, {"pass=7", 1}, {"final", 19}};
@@ -39,22 +38,27 @@ TEST(StepsPage, TagsEachReportLineWithItsStep)
     EXPECT_NE(page.find("The hostess, 1, dances with 15."), std::string::npos);
 }
 
-TEST(StepsPage, EscapesTheReportsText)
+// The report's text, with the tags taken away, is the report itself: a line that is not the
+// search's (a stray or escaped character) shows here.
+TEST(StepsPage, HoldsTheReportByteForByte)
 {
-    std::vector<std::string> lines = golden::withProgress();
-    const ReadReport read = readReport(lines);
-    lines[read.passes.back().lines.first] = "Pass 7 </pre><script>alert('&')</script>";
-    const std::string page = renderStepsPage(lines, read);
-    EXPECT_NE(
-        page.find(">Pass 7 &lt;/pre&gt;&lt;script&gt;alert(&#39;&amp;&#39;)&lt;/script&gt;</span>"), std::string::npos);
+    const std::string page = renderStepsPage(recordSearch(true));
+    const std::string start = "<pre id=\"report\" tabindex=\"0\">\n";
+    const std::size_t begin = page.find(start) + start.size();
+    std::string text = page.substr(begin, page.find("</pre>") - begin);
+    for (std::size_t tag = text.find('<'); tag != std::string::npos; tag = text.find('<'))
+        text.erase(tag, text.find('>', tag) - tag + 1);
+    std::string expected;
+    for (const std::string& line : golden::withProgress())
+        expected += line + '\n';
+    EXPECT_EQ(text, expected);
     EXPECT_EQ(occurrences(page, "<script>"), 1U) << "the page's own script only";
     EXPECT_EQ(occurrences(page, "</pre>"), 1U);
 }
 
 TEST(StepsPage, LoadsNothingFromElsewhere)
 {
-    const std::vector<std::string> lines = golden::withProgress();
-    const std::string page = renderStepsPage(lines, readReport(lines));
+    const std::string page = renderStepsPage(recordSearch(true));
     EXPECT_NE(page.find("content=\"default-src 'none';"), std::string::npos);
     for (const char* reference : {"src=", "<link", "url(", "@import", "http:", "https:"})
         EXPECT_EQ(page.find(reference), std::string::npos) << reference;

@@ -2,15 +2,14 @@
 // report with the lines of the current step marked.
 #pragma once
 
-#include "report_reading.h"
+#include "report.h"
 
 #include <string>
-#include <vector>
 
 namespace koravel {
 
 // One self-contained page: inline SVG, style and script, and nothing it loads from elsewhere.
-// The lines are the report as written, read is what readReport() made of them.
-std::string renderStepsPage(const std::vector<std::string>& lines, const ReadReport& read);
+// The report's text is its lines as the window shows them, each marked with its step.
+std::string renderStepsPage(const Report& report);
 
 }  // namespace koravel

@@ -1,4 +1,4 @@
-// The one seam between the search and whoever shows its report.
+// The lines of a report as a list can hold them: emptied, then appended to one by one.
 #pragma once
 
 #include <string>

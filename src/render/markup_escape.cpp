@@ -1,3 +1,4 @@
+// Escaping for markup, one character at a time.
 #include "markup_escape.h"
 
 namespace koravel {

@@ -216,14 +216,13 @@ std::string drawScene(const Scene& scene, const std::string& svgAttributes, cons
     return svg.str();
 }
 
-std::string forcedInPass(const PassRecord& pass)
+std::string forcedInPass(const Pass& pass)
 {
     return "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings);
 }
 
 // The couples forced in the given passes, thick, with a legend row per pass that forced any.
-void addPairedCouples(
-    Scene& scene, std::vector<PassRecord>::const_iterator first, std::vector<PassRecord>::const_iterator last)
+void addPairedCouples(Scene& scene, std::vector<Pass>::const_iterator first, std::vector<Pass>::const_iterator last)
 {
     for (auto pass = first; pass != last; ++pass) {
         for (const Couple& couple : pass->forcedPairings)
@@ -233,7 +232,7 @@ void addPairedCouples(
     }
 }
 
-void addCandidates(Scene& scene, const PassRecord& pass)
+void addCandidates(Scene& scene, const Pass& pass)
 {
     for (const Couple& couple : pass.candidates)
         scene.couples.push_back({couple, Role::Candidate, pass.number});
@@ -247,9 +246,9 @@ std::string passTitle(int passNo)
     return "Square-sum couples at pass " + std::to_string(passNo);
 }
 
-int passThatForced(const ReadReport& report, const Couple& couple)
+int passThatForced(const Report& report, const Couple& couple)
 {
-    for (const PassRecord& pass : report.passes) {
+    for (const Pass& pass : report.passes) {
         if (std::find(pass.forcedPairings.begin(), pass.forcedPairings.end(), couple) != pass.forcedPairings.end())
             return pass.number;
     }
@@ -258,7 +257,7 @@ int passThatForced(const ReadReport& report, const Couple& couple)
 
 }  // namespace
 
-std::string renderPairingGraph(const ReadReport& report)
+std::string renderPairingGraph(const Report& report)
 {
     Scene scene{"Square-sum couples of 1 to " + std::to_string(MaxNumber), {}, {}, {}};
     if (!report.passes.empty())
@@ -269,9 +268,9 @@ std::string renderPairingGraph(const ReadReport& report)
             "Square-sum couples of 1 to " + std::to_string(MaxNumber) + ", found by passes of forced pairing");
 }
 
-std::string renderPassGraph(const ReadReport& report, std::size_t passIndex)
+std::string renderPassGraph(const Report& report, std::size_t passIndex)
 {
-    const PassRecord& pass = report.passes.at(passIndex);
+    const Pass& pass = report.passes.at(passIndex);
     Scene scene{passTitle(pass.number), {}, {}, {}};
     addCandidates(scene, pass);
     for (const Couple& couple : pass.forcedPairings)
@@ -286,14 +285,14 @@ std::string renderPassGraph(const ReadReport& report, std::size_t passIndex)
     return drawScene(scene, "role=\"img\"", passTitle(pass.number));
 }
 
-std::string renderFinalGraph(const ReadReport& report)
+std::string renderFinalGraph(const Report& report)
 {
     Scene scene{"The final assignment", {}, {}, {}};
     for (const Couple& couple : report.finalListing) {
         if (couple.x < couple.y)
             scene.couples.push_back({couple, Role::Paired, passThatForced(report, couple)});
     }
-    for (const PassRecord& pass : report.passes) {
+    for (const Pass& pass : report.passes) {
         if (!pass.forcedPairings.empty())
             scene.legend.push_back({Role::Paired, pass.number, forcedInPass(pass)});
     }

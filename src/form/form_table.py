@@ -8,6 +8,24 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 
+# The kind of control that stands for each class the form may name.
+KINDS = {
+    "LinkStrip": "LinkStrip",
+    "QPlainTextEdit": "Memo",
+    "QPushButton": "Button",
+    "ReportListBox": "ReportList",
+    "QLabel": "Label",
+    "QCheckBox": "CheckBox",
+}
+
+
+def kind_of(control):
+    qt_class = control.get("class")
+    if qt_class not in KINDS:
+        sys.exit(f"form_table.py: {control.get('name')} is a {qt_class}, which the Windows window has no control for")
+    return "Kind::" + KINDS[qt_class]
+
+
 def cxx_text(text):
     """A raw string literal; the form's texts never hold the delimiter."""
     assert ")form\"" not in text
@@ -41,10 +59,10 @@ def rectangle_of(widget):
 
 
 def link_colour_of(window):
-    """The strip's designed text colour, as 0xRRGGBB."""
+    """The strip's designed text colour, as an Rgb."""
     colour = window.find(".//widget[@class='LinkStrip']//colorrole[@role='WindowText']//color")
     red, green, blue = (int(colour.find(part).text) for part in ("red", "green", "blue"))
-    return f"0x{red:02X}{green:02X}{blue:02X}"
+    return f"{{{red}, {green}, {blue}}}"
 
 
 def main(form_path, output_path):
@@ -58,7 +76,7 @@ def main(form_path, output_path):
         text = text_of(control, "text") or text_of(control, "plainText")
         tab = tab_order.index(name) if name in tab_order else -1
         rows.append(
-            f"    {{\"{name}\", \"{control.get('class')}\", {{{left}, {top}, {width}, {height}}}, {cxx_text(text)},\n"
+            f"    {{\"{name}\", {kind_of(control)}, {{{left}, {top}, {width}, {height}}}, {cxx_text(text)},\n"
             f"        {cxx_text(text_of(control, 'accessibleName'))}, {tab}, {str(flag_of(control, 'checked')).lower()}, "
             f"{font_flag_of(control, 'bold')}, {font_flag_of(control, 'underline')}}},")
     _, _, client_width, client_height = rectangle_of(window)
@@ -72,7 +90,7 @@ namespace koravel::form {{
 
 inline constexpr char Title[] = {cxx_text(text_of(window, 'windowTitle'))};
 inline constexpr Size ClientSize = {{{client_width}, {client_height}}};
-inline constexpr unsigned LinkColour = {link_colour_of(window)};
+inline constexpr Rgb LinkColour = {link_colour_of(window)};
 
 // In the order the form declares them; tab is the place in the tab order, -1 for none.
 inline constexpr Control Controls[] = {{

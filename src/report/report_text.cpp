@@ -1,5 +1,5 @@
 // Formats the report's lines with the printf-style patterns that fix their layout.
-#include "report_lines.h"
+#include "report_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +33,35 @@ std::string forcedPairingLine(int x, int y)
 {
     char buffer[LineCapacity];
     return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "Unique final pairing! %2d+%2d=%3d", x, y, x + y));
+}
+
+void ReportWriter::searchBegins()
+{
+    lines_.clear();
+}
+
+void ReportWriter::passBegins(int passNo)
+{
+    lines_.append("");
+    lines_.append(passHeaderLine(passNo));
+}
+
+void ReportWriter::candidate(int x, int y)
+{
+    lines_.append(coupleLine(x, y));
+}
+
+void ReportWriter::forcedPairing(int x, int y)
+{
+    lines_.append(forcedPairingLine(x, y));
+}
+
+void ReportWriter::finalAssignment(std::span<const int> partners)
+{
+    lines_.append("");
+    lines_.append(std::string(DoneLine));
+    for (std::size_t index = 0; index < partners.size(); ++index)
+        lines_.append(coupleLine(static_cast<int>(index + 1), partners[index]));
 }
 
 }  // namespace koravel

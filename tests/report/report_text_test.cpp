@@ -1,6 +1,5 @@
-// The line patterns, blank for blank, and the square test's exact set.
-#include "pairing_search.h"
-#include "report_lines.h"
+// The line patterns, blank for blank.
+#include "report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +21,6 @@ TEST(ReportLines, WidensFieldsInsteadOfTruncating)
 {
     EXPECT_EQ(coupleLine(100, 200), "100+200=300");
     EXPECT_EQ(coupleLine(-2147483647, 0), "-2147483647+ 0=-2147483647");
-}
-
-TEST(IsSquare, HoldsForExactlyTheReachableSquares)
-{
-    for (int sum = -50; sum <= 50; ++sum) {
-        const bool expected = sum == 4 || sum == 9 || sum == 16 || sum == 25;
-        EXPECT_EQ(IsSquare(sum), expected) << "sum " << sum;
-    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The independent check: faults of a listing, and the exhaustive count.
 #include "pairing_search.h"
-#include "report_reading.h"
+#include "report.h"
 #include "verification.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,7 @@ namespace {
 
 std::vector<Couple> searchedListing()
 {
-    ReportLines report;
-    SearchPairings(report, false);
-    return readReport(report.lines).finalListing;
+    return recordSearch(false).finalListing;
 }
 
 // A listing in the search's form, each couple from both of its members.

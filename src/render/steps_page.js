@@ -1,0 +1,79 @@
+// The steps page's script: shows one step at a time, keeps it in the address (#pass=3, #final) so
+// that it can be linked and Back returns to the step before, and marks exactly that step's lines.
+(() => {
+  "use strict";
+  const steps = Array.from(document.querySelectorAll("section.step"));
+  const lines = Array.from(document.querySelectorAll("#report .line"));
+  const links = Array.from(document.querySelectorAll(".step-links a"));
+  const report = document.getElementById("report");
+  const status = document.getElementById("status");
+  let current = -1;
+
+  // Without script the address jumps to a step's section; with it the step is shown in place.
+  const ids = steps.map((step) => step.id);
+  steps.forEach((step) => step.removeAttribute("id"));
+  const stepFromAddress = () => Math.max(0, ids.indexOf(location.hash.slice(1)));
+
+  const markLines = (id) => {
+    let first = null;
+    for (const line of lines) {
+      const text = line.textContent;
+      if (line.dataset.step === id) {
+        const mark = document.createElement("mark");
+        mark.textContent = text;
+        line.replaceChildren(mark);
+        first = first || line;
+      } else {
+        line.replaceChildren(text);
+      }
+    }
+    if (first) report.scrollTop = first.offsetTop - report.clientTop - 8;
+  };
+
+  const show = (index) => {
+    if (index === current) return;
+    current = index;
+    const step = steps[index];
+    steps.forEach((other) => { other.hidden = other !== step; });
+    links.forEach((link, linkIndex) => {
+      if (linkIndex === index) link.setAttribute("aria-current", "step");
+      else link.removeAttribute("aria-current");
+    });
+    markLines(ids[index]);
+    status.textContent = "Step " + (index + 1) + " of " + steps.length + ", "
+      + step.querySelector("h2").textContent + ": " + step.querySelector(".summary").textContent;
+  };
+
+  const go = (index) => {
+    const target = Math.min(Math.max(index, 0), steps.length - 1);
+    if (target === current) return;
+    history.pushState(null, "", "#" + ids[target]);
+    show(target);
+  };
+
+  const moves = {
+    first: () => 0,
+    previous: () => current - 1,
+    next: () => current + 1,
+    last: () => steps.length - 1,
+  };
+  const keys = { ArrowLeft: moves.previous, ArrowRight: moves.next, Home: moves.first, End: moves.last };
+
+  document.querySelectorAll("button[data-go]").forEach((button) => {
+    button.addEventListener("click", () => go(moves[button.dataset.go]()));
+  });
+  links.forEach((link, index) => {
+    link.addEventListener("click", (event) => { event.preventDefault(); go(index); });
+  });
+  document.addEventListener("keydown", (event) => {
+    const move = keys[event.key];
+    if (!move || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    go(move());
+  });
+  window.addEventListener("popstate", () => show(stepFromAddress()));
+  window.addEventListener("hashchange", () => show(stepFromAddress()));
+
+  document.querySelector(".controls").hidden = false;
+  show(stepFromAddress());
+})();

@@ -1,0 +1,106 @@
+// The window's rules, once for both windows: a table of work areas, client sizes, DPIs, face
+// colours and texts, with the places, colours and code units each must give.
+#include "window_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace koravel::form {
+
+// For GoogleTest's messages.
+void PrintTo(const Rectangle& place, std::ostream* out)
+{
+    *out << place.left << "," << place.top << " " << place.width << "x" << place.height;
+}
+
+namespace {
+
+TEST(WindowRules, PlacesTheFrameInTheWorkArea)
+{
+    struct Case {
+        const char* what;
+        Rectangle workArea;
+        Size frame;
+        Rectangle placed;
+    };
+    const std::vector<Case> cases = {
+        {"large screen: centred", {0, 0, 1920, 1080}, {863, 556}, {528, 262, 863, 556}},
+        {"a panel at the top", {0, 40, 1920, 1040}, {863, 556}, {528, 282, 863, 556}},
+        {"a second screen to the right", {1920, 0, 1280, 1024}, {863, 556}, {2128, 234, 863, 556}},
+        {"a screen to the left of the first", {-1280, 0, 1280, 1024}, {863, 556}, {-1072, 234, 863, 556}},
+        {"exactly the work area", {0, 0, 863, 556}, {863, 556}, {0, 0, 863, 556}},
+        {"lower than the frame: shrunk, title bar on screen", {0, 24, 800, 456}, {863, 556}, {0, 24, 800, 456}},
+        {"144 dpi on 1280x800 with a taskbar: shrunk to fit", {0, 0, 1280, 770}, {1281, 814}, {0, 0, 1280, 770}},
+        {"192 dpi on 1280x800: shrunk to fit", {0, 0, 1280, 770}, {1710, 1079}, {0, 0, 1280, 770}},
+        {"scale 2 on 1366x768, in logical pixels", {0, 0, 683, 384}, {863, 556}, {0, 0, 683, 384}},
+        {"narrower only: left edge on screen", {0, 0, 800, 1000}, {863, 556}, {0, 222, 800, 556}},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(frameInWorkArea(row.workArea, row.frame), row.placed) << row.what;
+}
+
+TEST(WindowRules, KeepsTheStripAlongTheBottomAtFullWidth)
+{
+    EXPECT_EQ(stripPlace({847, 520}, 20), (Rectangle{0, 500, 847, 20}));
+    EXPECT_EQ(stripPlace({1100, 680}, 20), (Rectangle{0, 660, 1100, 20}));
+    EXPECT_EQ(stripPlace({1271, 780}, 30), (Rectangle{0, 750, 1271, 30})) << "at 144 dpi";
+    EXPECT_EQ(stripPlace({100, 10}, 20), (Rectangle{0, -10, 100, 20})) << "a client lower than the strip";
+}
+
+TEST(WindowRules, ScalesPlacesAndFontsToTheDpi)
+{
+    struct Case {
+        int pixels;
+        int dpi;
+        int scaled;
+    };
+    const std::vector<Case> cases = {{13, 96, 13}, {13, 120, 16}, {13, 144, 20}, {13, 192, 26}, {847, 144, 1271},
+        {520, 192, 1040}, {20, 144, 30}, {0, 144, 0}};
+    for (const Case& row : cases)
+        EXPECT_EQ(scaledToDpi(row.pixels, row.dpi), row.scaled) << row.pixels << " px at " << row.dpi << " dpi";
+    EXPECT_EQ(scaledToDpi(Rectangle{528, 72, 297, 385}, 144), (Rectangle{792, 108, 446, 578}));
+}
+
+TEST(WindowRules, KeepsTheLinkColourReadableOnTheFace)
+{
+    const Rgb blue{0, 0, 255};
+    struct Case {
+        const char* what;
+        Rgb face;
+        bool keepsBlue;
+    };
+    const std::vector<Case> cases = {
+        {"the light face colour", {0xef, 0xef, 0xef}, true},
+        {"Windows' face colour", {0xf0, 0xf0, 0xf0}, true},
+        {"white", {0xff, 0xff, 0xff}, true},
+        {"a dark theme's face colour", {0x35, 0x35, 0x35}, false},
+        {"Wine's dark grey", {0x40, 0x40, 0x40}, false},
+        {"black", {0, 0, 0}, false},
+    };
+    for (const Case& row : cases) {
+        const Rgb text = readableOn(row.face, blue);
+        EXPECT_GE(contrastRatio(text, row.face), ReadableContrast) << row.what;
+        EXPECT_EQ(text == blue, row.keepsBlue) << row.what;
+        EXPECT_TRUE(text.red == text.green && text.blue > text.red) << row.what << ": still blue";
+    }
+    EXPECT_NEAR(contrastRatio({0, 0, 0}, {255, 255, 255}), 21, 1e-9);
+    EXPECT_LT(contrastRatio(blue, {0x40, 0x40, 0x40}), 1.5) << "plain blue on dark grey";
+}
+
+TEST(WindowRules, GivesTextsAsUtf16)
+{
+    EXPECT_EQ(windowsText("Search"), u"Search");
+    EXPECT_EQ(windowsText("one\n\ntwo\n"), u"one\r\n\r\ntwo\r\n") << "the memo's lines";
+    EXPECT_EQ(windowsText("\xce\xa9mega \xe6\x97\xa5\xe6\x9c\xac"), u"\u03a9mega \u65e5\u672c");
+    EXPECT_EQ(windowsText("\xf0\x9f\x92\x83"), u"\U0001F483") << "a surrogate pair";
+    EXPECT_EQ(windowsText("a\xff"
+                          "b\xe6\x97"),
+        u"a\ufffdb\ufffd")
+        << "malformed bytes";
+    EXPECT_EQ(reportLineText(" 1+15= 16"), u" 1+15= 16");
+    EXPECT_EQ(reportLineText("\xe9"), u"\u00e9") << "Latin-1, a byte to a character";
+}
+
+}  // namespace
+}  // namespace koravel::form

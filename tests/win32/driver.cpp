@@ -1,6 +1,7 @@
 // Drives koravel.exe from outside, as another program (or a screen reader) meets it: finds the
 // window by its title and works it only through window messages.
-// usage: win32_driver KORAVEL_EXE
+// usage: win32_driver [--placement DPI] KORAVEL_EXE
+// With --placement it checks only where the window opens, on a system set to DPI.
 #include "expected_form.h"
 #include "golden.h"
 
@@ -152,6 +153,31 @@ void checkResizing(HWND window, const std::map<std::string, HWND>& controls)
     setClientSize(window, expected::ClientWidth, expected::ClientHeight);
 }
 
+// At a DPI where the scaled frame is larger than the work area, the window is shrunk into it,
+// with the strip along the bottom of the client area, and all of it on the screen. (Wine tells
+// another process's window's DPI as 96; the strip's scaled height shows the window's.)
+void checkPlacement(HWND window, UINT dpi)
+{
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    check(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right && frame.bottom <= work.bottom,
+        "the frame lies in the work area at " + std::to_string(dpi) + " dpi");
+    RECT client;
+    GetClientRect(window, &client);
+    HWND strip = FindWindowExW(window, nullptr, L"Static", nullptr);
+    for (; strip != nullptr; strip = FindWindowExW(window, strip, L"Static", nullptr)) {
+        if (GetWindowLongW(strip, GWL_STYLE) & SS_NOTIFY)
+            break;
+    }
+    const RECT place = strip != nullptr ? placeIn(strip, window) : RECT{};
+    const int stripHeight = MulDiv(expected::StripHeight, static_cast<int>(dpi), 96);
+    check(strip != nullptr && place.left == 0 && place.right == client.right && place.bottom == client.bottom
+            && place.bottom - place.top == stripHeight,
+        "the strip runs along the bottom of the client area");
+}
+
 void clickStrip(HWND strip)
 {
     RECT area;
@@ -165,16 +191,20 @@ void clickStrip(HWND strip)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::puts("usage: win32_driver KORAVEL_EXE");
+    const bool placementOnly = argc == 4 && std::string(argv[1]) == "--placement";
+    if (argc != 2 && !placementOnly) {
+        std::puts("usage: win32_driver [--placement DPI] KORAVEL_EXE");
         return 2;
     }
+    const char* koravel = argv[argc - 1];
+    // Sees the window's own pixels and DPI, as koravel.exe is aware of its monitor's DPI too.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::string command = std::string("\"") + argv[1] + "\"";
+    std::string command = std::string("\"") + koravel + "\"";
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        std::printf("cannot start %s\n", argv[1]);
+        std::printf("cannot start %s\n", koravel);
         return 1;
     }
     WaitForInputIdle(process.hProcess, 20000);
@@ -182,7 +212,10 @@ int main(int argc, char* argv[])
     for (int tries = 0; tries < 200 && window == nullptr; ++tries, Sleep(100))
         window = FindWindowW(L"TForm1", L"Koravel");
     check(window != nullptr, "the window titled Koravel appears");
-    if (window != nullptr) {
+    if (window != nullptr && placementOnly) {
+        checkPlacement(window, static_cast<UINT>(std::stoi(argv[2])));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    } else if (window != nullptr) {
         const auto controls = controlsOf(window);
         checkControls(window, controls);
         if (controls.size() == std::size(expected::Controls)) {
@@ -204,6 +237,6 @@ int main(int argc, char* argv[])
     check(WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &status)
             && status == 0,
         "closing the window ends koravel.exe with status 0");
-    std::printf("%s: %d failure(s)\n", argv[1], failures);
+    std::printf("%s: %d failure(s)\n", koravel, failures);
     return failures == 0 ? 0 : 1;
 }

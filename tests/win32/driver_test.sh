@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the outside driver against koravel.exe twice: with a logging stand-in for xdg-open, which
 # Wine's browser launcher calls for "open", and with a failing one. The stand-in must be handed
-# exactly the configured address, once; the failing one must change nothing.
+# exactly the configured address, once; the failing one must change nothing. Then where the
+# window opens on the 1280x800 screen with the system set to 144 and to 192 dpi.
 # usage: driver_test.sh WINE DRIVER KORAVEL_EXE MAKER_URL_FILE
 set -euo pipefail
 wine=$1 driver=$2 koravel=$3
@@ -20,3 +21,10 @@ echo "the opener was handed exactly $url"
 
 PATH="$scratch/failing:$PATH" "$wine" "$driver" "$koravel"
 echo "with a failing opener the window stays as it was"
+
+desktop='HKCU\Control Panel\Desktop'
+for dpi in 144 192; do
+    "$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    "$wine" "$driver" --placement "$dpi" "$koravel"
+done
+"$wine" reg delete "$desktop" /v LogPixels /f >/dev/null

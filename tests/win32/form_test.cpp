@@ -8,6 +8,9 @@
 
 #include <oleacc.h>
 
+#include "window_rules.h"
+
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -91,6 +94,106 @@ void typeKeys(const TForm1& form, std::initializer_list<WORD> keys)
         }
         Sleep(10);
     }
+}
+
+// Lets the window's message loop run for a while, as it does between a user's actions.
+void pumpMessages(const TForm1& form, DWORD milliseconds)
+{
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    while (GetTickCount64() < until) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageW(form.Handle, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        Sleep(10);
+    }
+}
+
+// Presses Ctrl+C through the system's input queue.
+void typeControlC(const TForm1& form)
+{
+    std::vector<INPUT> inputs;
+    for (const auto& [key, flags] : std::vector<std::pair<WORD, DWORD>>{
+             {VK_CONTROL, 0}, {'C', 0}, {'C', KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    pumpMessages(form, 300);
+}
+
+std::string clipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        const std::wstring wide(static_cast<const wchar_t*>(GlobalLock(data)));
+        GlobalUnlock(data);
+        text.assign(wide.begin(), wide.end());
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+// The first and last columns of a control where it shows anything but the face colour, read off
+// the pixels it shows as a user sees them, without drawing it again; {-1, -1} when there are none.
+std::pair<int, int> inkedColumns(HWND control)
+{
+    RECT area;
+    GetClientRect(control, &area);
+    HDC screen = GetDC(control);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), area.right, -area.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const auto previous = SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, area.right, area.bottom, screen, 0, 0, SRCCOPY);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    const std::uint32_t faceBgr = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    std::pair<int, int> inked{-1, -1};
+    for (int x = 0; x < area.right; ++x) {
+        for (int y = 0; y < area.bottom; ++y) {
+            if ((pixels[y * area.right + x] & 0xFFFFFF) != faceBgr) {
+                inked = {inked.first < 0 ? x : inked.first, x};
+                break;
+            }
+        }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(control, screen);
+    return inked;
+}
+
+int textWidthOf(HWND control)
+{
+    const std::string text = textOf(control);
+    const std::wstring wide(text.begin(), text.end());
+    HDC deviceContext = GetDC(control);
+    const auto previous = SelectObject(deviceContext, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(deviceContext, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(deviceContext, previous);
+    ReleaseDC(control, deviceContext);
+    return size.cx;
 }
 
 class Win32Form : public ::testing::Test {
@@ -328,6 +431,112 @@ TEST_F(Win32Form, TypedKeysMoveTheFocusAndRunTheSearch)
     typeKeys(*form_, {VK_TAB, VK_TAB, VK_SPACE});
     EXPECT_EQ(GetFocus(), form_->SolveBtn);
     EXPECT_EQ(reportLines(form_->possiblepairs).size(), 20U) << "Space on the button";
+}
+
+TEST_F(Win32Form, EnterRunsTheSearchOnlyOnTheButton)
+{
+    for (HWND focused : {form_->possiblepairs, form_->Verbose}) {
+        SetFocus(focused);
+        pressKey(*form_, focused, VK_RETURN);
+        EXPECT_EQ(reportLines(form_->possiblepairs).size(), 0U) << classOf(focused);
+    }
+    EXPECT_EQ(SendMessageW(form_->Verbose, BM_GETCHECK, 0, 0), BST_CHECKED) << "Enter does not tick the box";
+    SetFocus(form_->SolveBtn);
+    pressKey(*form_, form_->SolveBtn, VK_RETURN);
+    EXPECT_EQ(reportLines(form_->possiblepairs).size(), 100U);
+    SetForegroundWindow(form_->Handle);
+    SetFocus(form_->possiblepairs);
+    SendMessageW(form_->possiblepairs, LB_RESETCONTENT, 0, 0);
+    typeKeys(*form_, {VK_RETURN});
+    EXPECT_EQ(reportLines(form_->possiblepairs).size(), 0U) << "Enter typed in the list";
+}
+
+TEST_F(Win32Form, CopiesTheCurrentLineAndTheWholeReport)
+{
+    clickSearch();
+    SetForegroundWindow(form_->Handle);
+    SetFocus(form_->possiblepairs);
+    SendMessageW(form_->possiblepairs, LB_SETCURSEL, 3, 0);
+    typeControlC(*form_);
+    EXPECT_EQ(clipboardText(), koravel::golden::withProgress()[3]);
+
+    // The context menu, worked from the keyboard once it is up: Down to "Copy", Down to "Copy
+    // all", Enter. The timer runs inside the menu's own loop.
+    static std::vector<std::string> items;
+    items.clear();
+    SetTimer(form_->Handle, 1, 300, [](HWND window, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(window, timer);
+        HWND popup = FindWindowW(L"#32768", nullptr);
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        for (int item = 0; item < GetMenuItemCount(menu); ++item) {
+            wchar_t name[64] = L"";
+            GetMenuStringW(menu, static_cast<UINT>(item), name, std::size(name), MF_BYPOSITION);
+            items.emplace_back(name, name + wcslen(name));
+        }
+        std::vector<INPUT> keys;
+        for (const WORD key : {WORD{VK_DOWN}, WORD{VK_DOWN}, WORD{VK_RETURN}}) {
+            for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+                INPUT input{};
+                input.type = INPUT_KEYBOARD;
+                input.ki.wVk = key;
+                input.ki.dwFlags = flags;
+                keys.push_back(input);
+            }
+        }
+        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    });
+    RECT list;
+    GetWindowRect(form_->possiblepairs, &list);
+    SendMessageW(form_->Handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form_->possiblepairs),
+        MAKELPARAM(list.left + 20, list.top + 20));
+    EXPECT_EQ(items, (std::vector<std::string>{"Copy\tCtrl+C", "Copy all"}));
+    EXPECT_EQ(clipboardText(), joinedLines(koravel::golden::withProgress())) << "as koravel-report prints it";
+}
+
+TEST_F(Win32Form, KeepsTheStripReadableOnADarkFace)
+{
+    const int element = COLOR_BTNFACE;
+    const COLORREF original = GetSysColor(element);
+    const COLORREF darkGrey = RGB(0x40, 0x40, 0x40);
+    SetSysColors(1, &element, &darkGrey);
+    HDC deviceContext = GetDC(form_->StaticText1);
+    SendMessageW(form_->Handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(deviceContext),
+        reinterpret_cast<LPARAM>(form_->StaticText1));
+    const COLORREF text = GetTextColor(deviceContext);
+    ReleaseDC(form_->StaticText1, deviceContext);
+    SetSysColors(1, &element, &original);
+    const koravel::form::Rgb shown{GetRValue(text), GetGValue(text), GetBValue(text)};
+    EXPECT_GE(koravel::form::contrastRatio(shown, {0x40, 0x40, 0x40}), koravel::form::ReadableContrast);
+    EXPECT_EQ(shown, koravel::form::readableOn({0x40, 0x40, 0x40}, {0, 0, 255})) << "the shared rule";
+}
+
+// Read from the screen's pixels: a static control keeps its old picture unless it is told to
+// draw again, which left the text centred on an old width, or cut.
+TEST_F(Win32Form, StripTextStaysCentredAndWholeAtEveryWidth)
+{
+    SetForegroundWindow(form_->Handle);
+    const int textWidth = textWidthOf(form_->StaticText1);
+    const std::vector<std::pair<const char*, int>> sizes
+        = {{"wider", 1100}, {"maximised", SW_MAXIMIZE}, {"restored", SW_RESTORE}, {"narrower", 700}};
+    for (const auto& [what, size] : sizes) {
+        if (size == SW_MAXIMIZE || size == SW_RESTORE) {
+            ShowWindow(form_->Handle, size);
+        } else {
+            // At the screen's corner, so that the whole strip is on the screen.
+            RECT frame{0, 0, size, expected::ClientHeight};
+            AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form_->Handle, GWL_STYLE)), FALSE, 0);
+            SetWindowPos(
+                form_->Handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+        }
+        pumpMessages(*form_, 300);
+        RECT strip;
+        GetClientRect(form_->StaticText1, &strip);
+        const auto [first, last] = inkedColumns(form_->StaticText1);
+        SCOPED_TRACE(std::string(what) + ", " + std::to_string(strip.right) + " px wide: ink from "
+            + std::to_string(first) + " to " + std::to_string(last) + ", text " + std::to_string(textWidth) + " px");
+        EXPECT_LE(std::abs(first - (strip.right - textWidth) / 2), 2) << "starts where centred text starts";
+        EXPECT_LE(std::abs((last - first + 1) - textWidth), 3) << "the whole text, and only once";
+    }
 }
 
 TEST_F(Win32Form, ResizingMovesOnlyTheStrip)

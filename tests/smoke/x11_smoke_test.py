@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import pyatspi
 from Xlib import X, display, protocol
@@ -177,6 +178,16 @@ def main():
         assert opened_addresses() == [maker_url, maker_url], opened_addresses()
         assert window.link.name != "", "the link has a name"
         print(f"Link strip clicked and pressed through AT-SPI: the opener is handed exactly {maker_url}")
+
+        # A real double-click: two X clicks 80 ms apart, well inside the double-click interval,
+        # after a pause that keeps them apart from the click before.
+        time.sleep(1)
+        xdotool("mousemove", str(left + LINK_STRIP[0] * SCALE), str(top + LINK_STRIP[1] * SCALE),
+                "click", "--repeat", "2", "--delay", "80", "1")
+        wait_for("the double-click to call the opener", lambda: len(opened_addresses()) >= 3, timeout=10)
+        time.sleep(2)
+        assert opened_addresses() == [maker_url] * 3, f"a double-click opened {opened_addresses()[2:]}"
+        print("Link strip double-clicked: the opener is called once")
 
         close_window(window_id)
         try:

@@ -1,7 +1,8 @@
 // Starts like koravel does, prints "painted" and its private memory in KiB once the window is
 // mapped and painted, and exits.
 // For comparison, "floor" shows an empty top-level widget of the same size instead, and
-// "label" the same widget with one line of text, which pays for the font database as well.
+// "label" the same widget with one line of text in Arial 13 px, which pays for the font database
+// and a font face as well.
 #include "U_Koravel.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ int main(int argc, char* argv[])
     const char* mode = argc > 1 ? argv[1] : "form";
     std::unique_ptr<QWidget> window;
     if (std::strcmp(mode, "form") != 0) {
+        if (std::strcmp(mode, "label") == 0)
+            QApplication::setFont(TForm1::formFont());
         window = std::make_unique<QWidget>();
         window->resize(847, 520);
         if (std::strcmp(mode, "label") == 0)

@@ -1,5 +1,5 @@
-// Start-up of the window beside an empty widget's, the click handler, and click to repainted
-// list. Needs a display and a session bus (bench/run-window-bench.sh provides both) and
+// Start-up of the window beside an empty widget's and, in turns, beside one label's; the click
+// handler, and click to repainted list. Needs a display and a session bus (bench/run-window-bench.sh provides both) and
 // startup_probe beside it.
 #include "U_Koravel.h"
 
@@ -11,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,14 +74,33 @@ BENCHMARK_CAPTURE(BM_StartUntilPainted, floor_empty_widget, "floor")
     ->UseManualTime()
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUntilPainted, widget_with_one_label, "label")
-    ->UseManualTime()
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUntilPainted, koravel_window, "form")
-    ->UseManualTime()
-    ->Iterations(40)
-    ->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Koravel beside the window it is held to, a widget of the same size with one Arial 13 px label,
+// started in turns so that both meet the same machine; the time is Koravel's.
+void BM_StartUntilPaintedBesideOneLabel(benchmark::State& state)
+{
+    std::vector<double> label;
+    std::vector<double> koravel;
+    long peakKiB = 0;
+    for (auto _ : state) {
+        label.push_back(runProbe("label").secondsToPaint);
+        const ProbeRun run = runProbe("form");
+        koravel.push_back(run.secondsToPaint);
+        peakKiB = std::max(peakKiB, run.peakKiB);
+        state.SetIterationTime(run.secondsToPaint);
+    }
+    state.counters["label_ms"] = median(label) * 1000;
+    state.counters["koravel_ms"] = median(koravel) * 1000;
+    state.counters["ratio"] = median(koravel) / median(label);
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+}
+BENCHMARK(BM_StartUntilPaintedBesideOneLabel)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 class PaintWatch : public QObject {
 public:

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 
 TForm1* Form1 = nullptr;
@@ -52,6 +53,31 @@ void installAccessibility()
     Q_UNUSED(installed);
 }
 
+// Decoding the icon costs about a tenth of the start-up, and a theme lookup more: the window shows
+// its first frame without waiting for either, then takes its built-in picture.
+class IconAfterFirstFrame final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Posted, so that it runs once the frame has been flushed to the screen.
+            QTimer::singleShot(0, watched, [window = static_cast<QWidget*>(watched)] {
+                window->setWindowIcon(QIcon(QStringLiteral(":/koravel/icon.png")));
+            });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void setIconAfterFirstFrame(QWidget& window)
+{
+    window.installEventFilter(new IconAfterFirstFrame(&window));
+}
+
 // Qt warns on stderr when it finds no browser to hand an address to; the window ignores that
 // failure, so it keeps quiet about it too.
 class WarningsDropped {
@@ -78,8 +104,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     installAccessibility();
     setFont(formFont());
     setupUi(this);
-    // The built-in picture: a theme lookup would parse the icon theme's index before the first frame.
-    setWindowIcon(QIcon(QStringLiteral(":/koravel/icon.png")));
+    setIconAfterFirstFrame(*this);
     possiblepairs->setItemDelegate(new FixedRowHeight(koravel::form::ListRowHeight, possiblepairs));
     StaticText1->keepReadable();
     connect(SolveBtn, &QPushButton::clicked, this, &TForm1::SolveBtnClick);

@@ -56,17 +56,42 @@ def frame_extents(window_id):
 
 
 def window_manager_running():
+    """What a window manager that follows the hints does once it manages the screen: it names on
+    the root a child window of its own, which names itself back, and holds the root's
+    SubstructureRedirect."""
     x = display.Display()
-    check = x.screen().root.get_full_property(x.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+    root = x.screen().root
+    supporting = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    check = root.get_full_property(supporting, X.AnyPropertyType)
+    named_back = False
+    if check is not None and len(check.value) == 1:
+        child = x.create_resource_object("window", check.value[0])
+        back = child.get_full_property(supporting, X.AnyPropertyType)
+        named_back = back is not None and list(back.value) == list(check.value)
+    redirect_held = bool(root.get_attributes().all_event_masks & X.SubstructureRedirectMask)
     x.close()
-    return check is not None
+    return named_back and redirect_held
 
 
 def start_window_manager(home):
-    """openbox, with a HOME of its own; returns once it manages the screen."""
-    manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, HOME=home),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for("openbox to manage the screen", window_manager_running)
+    """openbox, with a HOME and XDG folders of its own; returns once it manages the screen. It
+    is waited for as long as a loaded two-core machine may need, but not once it has ended."""
+    folders = {name: os.path.join(home, folder) for name, folder in
+               (("XDG_CONFIG_HOME", ".config"), ("XDG_CACHE_HOME", ".cache"), ("XDG_DATA_HOME", ".local/share"))}
+    for folder in folders.values():
+        os.makedirs(folder)
+    log_path = os.path.join(home, "openbox.log")
+    with open(log_path, "w", encoding="utf-8") as log:
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, HOME=home, **folders),
+                                   stdout=log, stderr=subprocess.STDOUT)
+    try:
+        wait_for("openbox to manage the screen", lambda: window_manager_running() or manager.poll() is not None,
+                 timeout=60)
+        assert manager.poll() is None, "openbox ended"
+    except AssertionError as failure:
+        with open(log_path, encoding="utf-8") as log:
+            said = log.read()
+        raise AssertionError(f"{failure} (status {manager.poll()}); openbox said: {said}") from None
     return manager
 
 

@@ -414,7 +414,7 @@ void FormTest::contextMenuCopiesTheWholeReport()
 
 void FormTest::windowCarriesTheIcon()
 {
-    QVERIFY(!form->windowIcon().isNull());
+    QVERIFY(QTest::qWaitFor([this] { return !form->windowIcon().isNull(); }));
     QVERIFY(!form->windowIcon().pixmap(64).isNull());
 }
 

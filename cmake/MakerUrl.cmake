@@ -1,11 +1,84 @@
 # Checks the maker's web address as a URL that a browser opens: http or https in any case, a
 # host name, IPv4 or bracketed IPv6 address, an optional port, then an optional path, query and
 # fragment of the characters a URL may hold (percent escapes included). No user name or
-# password: an address that carries them would publish them.
+# password: an address that carries them would publish them. A host is taken only where RFC 3986
+# and the URL Standard read it alike: labels of at most 63 bytes, at most 253 in all, a name
+# whose last label is a number only as a dotted quad of 0 to 255, an IPv6 address of eight
+# groups or fewer with one "::".
 
 # What a path segment, query or fragment may hold; "-" goes last in each bracket that uses it.
 set(_url_pchar "A-Za-z0-9._~!$&'()*+,=:@%;")
 set(_url_label "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
+
+# A dotted quad of decimal numbers from 0 to 255, without leading zeros.
+function(_koravel_is_ipv4 text out)
+    set(${out} FALSE PARENT_SCOPE)
+    if(NOT text MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+        return()
+    endif()
+    string(REPLACE "." ";" parts "${text}")
+    foreach(part IN LISTS parts)
+        if(part MATCHES "^0[0-9]" OR part GREATER 255)
+            return()
+        endif()
+    endforeach()
+    set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# Eight groups of one to four hex digits, or fewer with one "::" standing for the rest; the last
+# two may be a dotted quad.
+function(_koravel_is_ipv6 text out)
+    set(${out} FALSE PARENT_SCOPE)
+    set(groups 0)
+    if(text MATCHES "^(.*:)([0-9]+\\.[0-9.]+)$")
+        _koravel_is_ipv4("${CMAKE_MATCH_2}" quad)
+        if(NOT quad)
+            return()
+        endif()
+        set(text "${CMAKE_MATCH_1}0:0")
+    endif()
+    string(REGEX MATCHALL "::" doubles "${text}")
+    list(LENGTH doubles double_count)
+    if(text MATCHES ":::" OR double_count GREATER 1 OR text MATCHES "^:[^:]" OR text MATCHES "[^:]:$")
+        return()
+    endif()
+    string(REPLACE ":" ";" parts "${text}")
+    foreach(part IN LISTS parts)
+        string(LENGTH "${part}" length)
+        if(length GREATER 4 OR NOT part MATCHES "^[0-9A-Fa-f]*$")
+            return()
+        elseif(length GREATER 0)
+            math(EXPR groups "${groups} + 1")
+        endif()
+    endforeach()
+    if((double_count EQUAL 0 AND groups EQUAL 8) OR (double_count EQUAL 1 AND groups LESS 8))
+        set(${out} TRUE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Labels of at most 63 bytes, 253 in all; a last label that is a number makes the URL Standard
+# read the whole as an IPv4 address, so it must be one.
+function(_koravel_is_host_name host out)
+    set(${out} FALSE PARENT_SCOPE)
+    string(LENGTH "${host}" length)
+    if(length GREATER 253)
+        return()
+    endif()
+    string(REPLACE "." ";" labels "${host}")
+    foreach(label IN LISTS labels)
+        string(LENGTH "${label}" length)
+        if(length GREATER 63)
+            return()
+        endif()
+    endforeach()
+    list(GET labels -1 last)
+    if(last MATCHES "^[0-9]+$" OR last MATCHES "^0[Xx][0-9A-Fa-f]*$")
+        _koravel_is_ipv4("${host}" quad)
+        set(${out} ${quad} PARENT_SCOPE)
+        return()
+    endif()
+    set(${out} TRUE PARENT_SCOPE)
+endfunction()
 
 function(koravel_refuse_url url why)
     message(FATAL_ERROR "KORAVEL_MAKER_URL must be an http or https URL with a host, an optional port, path, "
@@ -31,10 +104,19 @@ function(koravel_check_maker_url url)
         koravel_refuse_url("${url}" "names a user")
     endif()
     if(authority MATCHES "^(${_url_label}(\\.${_url_label})*|\\[[0-9A-Fa-f:.]+\\])(:([0-9]+))?$")
+        set(host "${CMAKE_MATCH_1}")
         if(CMAKE_MATCH_6 AND CMAKE_MATCH_6 GREATER 65535)
             koravel_refuse_url("${url}" "has a port above 65535")
         endif()
     else()
+        koravel_refuse_url("${url}" "has no valid host")
+    endif()
+    if(host MATCHES "^\\[(.*)\\]$")
+        _koravel_is_ipv6("${CMAKE_MATCH_1}" valid)
+    else()
+        _koravel_is_host_name("${host}" valid)
+    endif()
+    if(NOT valid)
         koravel_refuse_url("${url}" "has no valid host")
     endif()
 
@@ -55,5 +137,11 @@ function(koravel_escape_xml value out)
     string(REPLACE ">" "&gt;" value "${value}")
     string(REPLACE "\"" "&quot;" value "${value}")
     string(REPLACE "'" "&apos;" value "${value}")
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The address as NSIS script text, where $ starts a variable.
+function(koravel_escape_nsis value out)
+    string(REPLACE "$" "$$" value "${value}")
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()

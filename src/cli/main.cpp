@@ -53,10 +53,14 @@ int verify()
 
 int writeOutput(const std::string& path, const std::string& content)
 {
-    if (const auto failure = writeFileAtomically(path, content)) {
-        std::cerr << "koravel-report: cannot write '" << escapedForMessage(path) << "': " << *failure << '\n';
+    const WriteOutcome outcome = writeFileAtomically(path, content);
+    if (outcome.failure) {
+        std::cerr << "koravel-report: cannot write '" << escapedForMessage(path)
+                  << "': " << escapedForMessage(*outcome.failure) << '\n';
         return ExitFailure;
     }
+    for (const std::string& warning : outcome.warnings)
+        std::cerr << "koravel-report: warning: " << escapedForMessage(warning) << '\n';
     return 0;
 }
 

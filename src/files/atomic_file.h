@@ -4,13 +4,21 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace koravel {
 
-// Writes into the file that target names, following symbolic links, through a temporary file
-// beside it that is flushed to disk and then renamed over it; a replaced file keeps its
-// permissions. Anything there that is not a regular file is refused and left alone. Returns the
-// reason on failure, when nothing of the new content is left behind.
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& target, const std::string& content);
+struct WriteOutcome {
+    std::optional<std::string> failure;  // the reason, when nothing of the new content is left
+    std::vector<std::string> warnings;  // what the user should know of a write that succeeded
+};
+
+// Writes into the file that target names, through a temporary file beside it that is flushed to
+// disk and then renamed over it. Symbolic links are followed as the system follows them, with its
+// rules for links in shared folders; a link to nothing is refused. A replaced file keeps its
+// permissions (without setuid and setgid) and extended attributes; it becomes a new file, so
+// its other hard-linked names keep the old content, which a warning says. Anything there that is
+// not a regular file is refused and left alone.
+WriteOutcome writeFileAtomically(const std::filesystem::path& target, const std::string& content);
 
 }  // namespace koravel

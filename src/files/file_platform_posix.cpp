@@ -1,69 +1,210 @@
-// POSIX side of the file calls: mkstemp, fchmod, fsync, rename, and the interrupt clean-up.
+// POSIX side: the kernel resolves the path (its link rules apply), a staged file is made beside
+// the real file with openat, takes its permissions and extended attributes, is flushed, and is
+// renamed over it; a fatal signal removes the staged file.
 #include "file_platform.h"
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace koravel::platform {
 namespace {
 
-constexpr std::array InterruptSignals = {SIGINT, SIGTERM, SIGHUP};
+namespace fs = std::filesystem;
 
-// Read by the signal handler, so a plain buffer: empty while nothing is staged.
-char stagedPathForInterrupt[4096];
+// Every signal that ends the program and can be caught.
+constexpr std::array FatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE};
 
 std::string reason(int error)
 {
     return std::generic_category().message(error);
 }
 
-int descriptor(const StagedFile& staged)
+// A file descriptor closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now, for the error that close reports.
+    int close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+    int fd_;
+};
+
+// The path by which the kernel reaches an open file, links and all resolved.
+std::string procPath(int fd)
 {
-    return static_cast<int>(staged.handle);
+    return "/proc/self/fd/" + std::to_string(fd);
 }
+
+// Where the new content goes: a name in a folder, and the file that is there now, if any.
+struct Place {
+    Descriptor folder;
+    fs::path folderPath;  // for messages
+    std::string name;
+    bool replacing = false;
+    struct stat existing = {};
+    Descriptor existingFile;  // O_PATH, for its extended attributes
+};
+
+// Kernel interfaces that look like regular files but are not files to replace.
+bool onPseudoFileSystem(int fd)
+{
+    struct statfs system = {};
+    if (fstatfs(fd, &system) != 0)
+        return false;
+    return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC;
+}
+
+// The kernel refuses to follow a link in a sticky, world-writable folder when neither the
+// follower nor the folder's owner owns the link (fs.protected_symlinks).
+bool isProtectedLink(const fs::path& named)
+{
+    struct stat link = {};
+    struct stat folder = {};
+    const fs::path parent = named.parent_path().empty() ? fs::path(".") : named.parent_path();
+    return lstat(named.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && stat(parent.c_str(), &folder) == 0
+        && (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0 && link.st_uid != geteuid()
+        && link.st_uid != folder.st_uid;
+}
+
+std::variant<Descriptor, std::string> openFolder(const fs::path& folder)
+{
+    const fs::path opened = folder.empty() ? fs::path(".") : folder;
+    // Readable, so that the rename can be synced; a folder one may only search and write works too.
+    int fd = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = open(opened.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return reason(errno);
+    return Descriptor(fd);
+}
+
+std::variant<Place, std::string> placeOfNewFile(const fs::path& named)
+{
+    struct stat link = {};
+    if (lstat(named.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return std::string("a symbolic link to a file that does not exist");
+    auto folder = openFolder(named.parent_path());
+    if (auto* failure = std::get_if<std::string>(&folder))
+        return std::move(*failure);
+    Place place;
+    place.folder = std::move(std::get<Descriptor>(folder));
+    place.folderPath = named.parent_path().empty() ? fs::path(".") : named.parent_path();
+    place.name = named.filename().string();
+    return place;
+}
+
+// Resolved by the kernel, so that its rules for links (and its limit of 40 of them) hold; the
+// file's real name then says where it lies.
+std::variant<Place, std::string> locate(const fs::path& named)
+{
+    Descriptor file(open(named.c_str(), O_PATH | O_CLOEXEC));
+    if (!file.valid()) {
+        const int error = errno;
+        if (error == ENOENT)
+            return placeOfNewFile(named);
+        if (error == EACCES && isProtectedLink(named))
+            return std::string("a symbolic link that another user made in a shared folder, which the system does "
+                               "not follow");
+        return reason(error);
+    }
+    struct stat existing = {};
+    if (fstat(file.get(), &existing) != 0)
+        return reason(errno);
+    if (!S_ISREG(existing.st_mode) || onPseudoFileSystem(file.get()))
+        return std::string("not a regular file");
+    char real[PATH_MAX + 1];
+    const ssize_t length = readlink(procPath(file.get()).c_str(), real, PATH_MAX);
+    if (length <= 0)
+        return reason(length < 0 ? errno : ENOENT);
+    const fs::path realPath(std::string(real, static_cast<std::size_t>(length)));
+    auto folder = openFolder(realPath.parent_path());
+    if (auto* failure = std::get_if<std::string>(&folder))
+        return std::move(*failure);
+    Place place;
+    place.folder = std::move(std::get<Descriptor>(folder));
+    place.folderPath = realPath.parent_path();
+    place.name = realPath.filename().string();
+    place.replacing = true;
+    place.existing = existing;
+    place.existingFile = std::move(file);
+    return place;
+}
+
+// Read by the signal handler, so plain data: the folder's descriptor is -1 while nothing is
+// staged.
+volatile std::sig_atomic_t stagedFolder = -1;
+char stagedName[NAME_MAX + 1];
 
 extern "C" void removeStagedAndDie(int signal)
 {
-    if (stagedPathForInterrupt[0] != '\0')
-        unlink(stagedPathForInterrupt);
+    if (stagedFolder >= 0)
+        unlinkat(stagedFolder, stagedName, 0);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-// Blocks the interrupt signals for the life of the object, so that creating a staged file and
-// registering it for removal happen as one step.
-class InterruptsHeld {
+// Blocks the fatal signals for the life of the object, so that making the staged file and
+// registering it for removal are one step, and so are removing it and forgetting it.
+class SignalsHeld {
 public:
-    InterruptsHeld()
+    SignalsHeld()
     {
         sigset_t signals;
         sigemptyset(&signals);
-        for (const int signal : InterruptSignals)
+        for (const int signal : FatalSignals)
             sigaddset(&signals, signal);
         sigprocmask(SIG_BLOCK, &signals, &previous_);
     }
-    ~InterruptsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    InterruptsHeld(const InterruptsHeld&) = delete;
-    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
     sigset_t previous_{};
 };
 
-void removeOnInterrupt(const std::string& path)
+void removeOnSignal(int folder, const std::string& name)
 {
-    std::strncpy(stagedPathForInterrupt, path.c_str(), sizeof stagedPathForInterrupt - 1);
+    std::strncpy(stagedName, name.c_str(), sizeof stagedName - 1);
+    stagedFolder = folder;
     struct sigaction action = {};
     action.sa_handler = removeStagedAndDie;
     sigemptyset(&action.sa_mask);
-    for (const int signal : InterruptSignals) {
+    for (const int signal : FatalSignals) {
         struct sigaction previous = {};
         // A signal the caller chose to ignore stays ignored.
         if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
@@ -71,90 +212,173 @@ void removeOnInterrupt(const std::string& path)
     }
 }
 
-void forgetOnInterrupt()
-{
-    const InterruptsHeld held;
-    stagedPathForInterrupt[0] = '\0';
-}
+// The staged file, removed unless it has been moved over the target.
+class StagedFile {
+public:
+    static std::variant<StagedFile, std::string> create(const Place& place)
+    {
+        static std::mt19937 random{std::random_device{}()};
+        static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            // Short, so that it fits wherever the target's own name fits.
+            std::string name = ".koravel-";
+            for (int letter = 0; letter < 6; ++letter)
+                name += Letters[random() % (sizeof Letters - 1)];
+            const SignalsHeld held;
+            const int fd = openat(place.folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                removeOnSignal(place.folder.get(), name);
+                return StagedFile(place.folder.get(), std::move(name), Descriptor(fd));
+            }
+            if (errno != EEXIST)
+                return "cannot make a file in the folder '" + place.folderPath.string() + "': " + reason(errno);
+        }
+        return "cannot make a file in the folder '" + place.folderPath.string() + "': " + reason(EEXIST);
+    }
 
-// Makes the rename itself durable. Best effort: the new file is in place either way, and some
-// file systems cannot sync a folder.
-void syncFolder(const std::filesystem::path& folder)
-{
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
+    StagedFile(StagedFile&& other) noexcept
+        : folder_(std::exchange(other.folder_, -1)), name_(std::move(other.name_)), file_(std::move(other.file_))
+    {
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile()
+    {
+        if (folder_ < 0)
+            return;
+        const SignalsHeld held;
+        unlinkat(folder_, name_.c_str(), 0);
+        stagedFolder = -1;
+    }
 
-}  // namespace
+    Descriptor& file() { return file_; }
 
-std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::path& folder)
-{
-    // Short, so that it fits wherever the target's own name fits.
-    std::string pattern = (folder / ".koravel-XXXXXX").string();
-    if (pattern.size() >= sizeof stagedPathForInterrupt)
-        return reason(ENAMETOOLONG);
-    const InterruptsHeld held;
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return reason(errno);
-    removeOnInterrupt(pattern);
-    return StagedFile{pattern, fd};
-}
+    std::optional<std::string> moveOver(const Place& place)
+    {
+        const SignalsHeld held;
+        if (renameat(folder_, name_.c_str(), folder_, place.name.c_str()) != 0)
+            return reason(errno);
+        stagedFolder = -1;
+        folder_ = -1;
+        return std::nullopt;
+    }
 
-Failure takePermissions(const StagedFile& staged, const std::filesystem::path* replaced)
+private:
+    StagedFile(int folder, std::string name, Descriptor file)
+        : folder_(folder), name_(std::move(name)), file_(std::move(file))
+    {
+    }
+
+    int folder_;
+    std::string name_;
+    Descriptor file_;
+};
+
+// The replaced file's permissions without setuid and setgid, which belong to the content that
+// was checked, not to new content; a new file's are those the umask leaves.
+std::optional<std::string> takePermissions(int staged, const Place& place)
 {
     mode_t mode = 0;
-    if (replaced != nullptr) {
-        struct stat status = {};
-        if (stat(replaced->c_str(), &status) != 0)
-            return reason(errno);
-        mode = status.st_mode & 07777;
+    if (place.replacing) {
+        mode = place.existing.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    return fchmod(descriptor(staged), mode) == 0 ? Failure{} : reason(errno);
+    return fchmod(staged, mode) == 0 ? std::nullopt : std::optional(reason(errno));
 }
 
-Failure writeDurably(StagedFile& staged, const std::string& content)
+// Extended attributes, ACLs among them, where the file system has them. One that this user may
+// not set (security.*, trusted.*) stays behind, as it would with cp -p.
+void copyExtendedAttributes(int staged, const Place& place)
 {
-    const int fd = descriptor(staged);
+    const std::string from = procPath(place.existingFile.get());
+    const ssize_t size = listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t listed = listxattr(from.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; listed > 0 && at < static_cast<std::size_t>(listed); at = names.find('\0', at) + 1) {
+        const char* name = names.c_str() + at;
+        const ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::string value(static_cast<std::size_t>(length), '\0');
+        if (getxattr(from.c_str(), name, value.data(), value.size()) == length)
+            fsetxattr(staged, name, value.data(), value.size(), 0);
+    }
+}
+
+// A size limit (ulimit -f) would end the program with SIGXFSZ mid-write; ignored, the write
+// fails with EFBIG instead and the staged file goes as after any failure.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() { previous_ = std::signal(SIGXFSZ, SIG_IGN); }
+    ~FileSizeSignalIgnored() { std::signal(SIGXFSZ, previous_); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// Everything written, flushed to the disk and closed, so that after a crash the target is
+// either the old file or the new one whole.
+std::optional<std::string> writeDurably(Descriptor& file, const std::string& content)
+{
+    const FileSizeSignalIgnored sizeLimit;
     int error = 0;
     for (std::size_t done = 0; done < content.size() && error == 0;) {
-        const ssize_t written = write(fd, content.data() + done, content.size() - done);
+        const ssize_t written = write(file.get(), content.data() + done, content.size() - done);
         if (written >= 0)
             done += static_cast<std::size_t>(written);
         else if (errno != EINTR)
             error = errno;
     }
-    if (error == 0 && fsync(fd) != 0)
+    if (error == 0 && fsync(file.get()) != 0)
         error = errno;
-    if (close(fd) != 0 && error == 0)
+    if (file.close() != 0 && error == 0)
         error = errno;
-    staged.handle = -1;
-    return error == 0 ? Failure{} : reason(error);
+    return error == 0 ? std::nullopt : std::optional(reason(error));
 }
 
-Failure moveOver(const StagedFile& staged, const std::filesystem::path& target)
+std::vector<std::string> warningsFor(const Place& place)
 {
-    if (rename(staged.path.c_str(), target.c_str()) != 0)
-        return reason(errno);
-    forgetOnInterrupt();
-    syncFolder(target.parent_path());
-    return std::nullopt;
+    if (!place.replacing || place.existing.st_nlink <= 1)
+        return {};
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+    std::string warning = "'";
+    warning += (place.folderPath / place.name).string();
+    warning += "' had " + std::to_string(place.existing.st_nlink);
+    warning += " names; it is now a new file, and its other names keep the old content";
+    return {warning};
 }
 
-void discard(StagedFile& staged)
+}  // namespace
+
+WriteOutcome replaceWhole(const fs::path& target, const std::string& content)
 {
-    if (staged.handle >= 0)
-        close(descriptor(staged));
-    staged.handle = -1;
-    unlink(staged.path.c_str());
-    forgetOnInterrupt();
+    auto located = locate(target);
+    if (auto* failure = std::get_if<std::string>(&located))
+        return {std::move(*failure), {}};
+    const Place& place = std::get<Place>(located);
+    auto created = StagedFile::create(place);
+    if (auto* failure = std::get_if<std::string>(&created))
+        return {std::move(*failure), {}};
+    StagedFile& staged = std::get<StagedFile>(created);
+    if (auto failure = takePermissions(staged.file().get(), place))
+        return {failure, {}};
+    if (place.replacing)
+        copyExtendedAttributes(staged.file().get(), place);
+    if (auto failure = writeDurably(staged.file(), content))
+        return {failure, {}};
+    if (auto failure = staged.moveOver(place))
+        return {failure, {}};
+    // Makes the rename itself durable; some file systems cannot sync a folder, and the new file is
+    // in place either way.
+    fsync(place.folder.get());
+    return {std::nullopt, warningsFor(place)};
 }
 
 }  // namespace koravel::platform

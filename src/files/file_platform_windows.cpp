@@ -1,14 +1,48 @@
-// Windows side of the file calls: CREATE_NEW, FlushFileBuffers, MoveFileExW, and the Ctrl+C
-// clean-up.
+// Windows side: links followed to the file they name, a staged file made with CREATE_NEW beside
+// it, flushed with FlushFileBuffers and moved over it with MoveFileExW; Ctrl+C removes it.
 #include "file_platform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <random>
+#include <system_error>
+#include <variant>
 
 #include <windows.h>
 
 namespace koravel::platform {
 namespace {
+
+namespace fs = std::filesystem;
+
+using Failure = std::optional<std::string>;
+
+// A file created exclusively, under a short name of its own, in the folder of the file it is
+// to replace.
+struct StagedFile {
+    fs::path path;
+    std::intptr_t handle = -1;
+};
+
+// As many links as Windows follows before it gives up.
+constexpr int MaxLinksFollowed = 63;
+
+// The file that target names once every symbolic link in its last part is followed: that file
+// is replaced, and the links stay links.
+std::variant<fs::path, std::string> followLinks(fs::path target)
+{
+    for (int followed = 0; followed < MaxLinksFollowed; ++followed) {
+        std::error_code error;
+        if (!fs::is_symlink(target, error))
+            return target;
+        const fs::path link = fs::read_symlink(target, error);
+        if (error)
+            return error.message();
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+}
 
 // Read by the console handler, which runs on a thread of its own: empty while nothing is staged.
 wchar_t stagedPathForInterrupt[MAX_PATH * 4];
@@ -44,8 +78,6 @@ void forgetOnInterrupt()
     stagedPathForInterrupt[0] = L'\0';
 }
 
-}  // namespace
-
 std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::path& folder)
 {
     std::random_device random;
@@ -65,13 +97,6 @@ std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::pa
             return reason(GetLastError());
     }
     return reason(ERROR_FILE_EXISTS);
-}
-
-// The new file inherits its folder's access rules, as a replaced one had; only the read-only
-// attribute is a file's own, and a read-only target is refused when it is moved over.
-Failure takePermissions(const StagedFile&, const std::filesystem::path*)
-{
-    return std::nullopt;
 }
 
 Failure writeDurably(StagedFile& staged, const std::string& content)
@@ -109,6 +134,33 @@ void discard(StagedFile& staged)
     staged.handle = -1;
     DeleteFileW(staged.path.c_str());
     forgetOnInterrupt();
+}
+
+}  // namespace
+
+// The new file inherits its folder's access rules, as a replaced one had; only the read-only
+// attribute is a file's own, and a read-only target is refused when it is moved over.
+WriteOutcome replaceWhole(const fs::path& named, const std::string& content)
+{
+    const auto followed = followLinks(named);
+    if (const auto* failure = std::get_if<std::string>(&followed))
+        return {*failure, {}};
+    const fs::path& target = std::get<fs::path>(followed);
+    std::error_code error;
+    const fs::file_status status = fs::status(target, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return {"not a regular file", {}};
+
+    auto created = createStagedFile(target.parent_path());
+    if (const auto* failure = std::get_if<std::string>(&created))
+        return {*failure, {}};
+    auto& staged = std::get<StagedFile>(created);
+    Failure failure = writeDurably(staged, content);
+    if (!failure)
+        failure = moveOver(staged, target);
+    if (failure)
+        discard(staged);
+    return {failure, {}};
 }
 
 }  // namespace koravel::platform

@@ -154,6 +154,19 @@ TEST_F(KoravelReport, EchoesControlCharactersEscaped)
         {"'\x1b[2Jcleared'", "koravel-report: unexpected argument '\\x1b[2Jcleared'\n" + Usage},
         {"--svg '" + missing + "/a\tb\rc\x7f.svg'",
             "koravel-report: cannot write '" + missing + "/a\\tb\\rc\\x7f.svg': No such file or directory\n"},
+        // 8-bit CSI, the same in UTF-8, a right-to-left override, a lone byte that is no UTF-8.
+        {"'\x9b"
+         "2J'",
+            "koravel-report: unexpected argument '\\x9b2J'\n" + Usage},
+        {"'\xc2\x9b"
+         "2J'",
+            "koravel-report: unexpected argument '\\u009b2J'\n" + Usage},
+        {"'abc\xe2\x80\xae"
+         "def'",
+            "koravel-report: unexpected argument 'abc\\u202edef'\n" + Usage},
+        {"'\xed\xa0\x80\xff'", "koravel-report: unexpected argument '\\xed\\xa0\\x80\\xff'\n" + Usage},
+        {"'\xce\xa9mega \xe6\x97\xa5\xe6\x9c\xac'",
+            "koravel-report: unexpected argument '\xce\xa9mega \xe6\x97\xa5\xe6\x9c\xac'\n" + Usage},
     };
     for (const auto& [arguments, message] : cases)
         EXPECT_EQ(run(arguments).err, message) << arguments;

@@ -20,6 +20,12 @@ accepted=(
     "https://[2001:db8::1]:8080/"
     "https://koravel.example.org/it's?q=a;b&c=d#part"
     "https://koravel.example.org/caf%C3%A9/~maker/(1)*+,=:@!\$"
+    "https://255.255.255.255/"
+    "https://[::]/"
+    "https://[1:2:3:4:5:6:7:8]/"
+    "https://[::ffff:192.0.2.1]/"
+    "https://$(printf 'a%.0s' {1..63}).example.org/"
+    "https://v1.example.org/"
 )
 # Each with the words the refusal gives.
 refused=(
@@ -39,6 +45,18 @@ refused=(
     "https://koravel.example.org/%zz|has a % that is not an escape"
     "https://koravel.example.org/line\\nbreak|has a character a URL cannot hold there"
     "|has no scheme"
+    "https://[:]/|has no valid host"
+    "https://[::1::]/|has no valid host"
+    "https://[2001:db8:::1]/|has no valid host"
+    "https://[12345::]/|has no valid host"
+    "https://[1:2:3:4:5:6:7:8:9]/|has no valid host"
+    "https://[1:2:3:4:5:6:7]/|has no valid host"
+    "https://[::1.2.3.999]/|has no valid host"
+    "https://999.999.999.999/|has no valid host"
+    "https://1.2.3/|has no valid host"
+    "https://01.2.3.4/|has no valid host"
+    "https://koravel.0x10/|has no valid host"
+    "https://$(printf 'a%.0s' {1..64}).example.org/|has no valid host"
 )
 
 for url in "${accepted[@]}"; do
@@ -54,6 +72,14 @@ for row in "${refused[@]}"; do
     esac
 done
 echo "checked ${#accepted[@]} accepted and ${#refused[@]} refused addresses"
+
+# NSIS takes $ for the start of a variable, so the installer's script must hold $$ for each.
+nsis_check=$(mktemp)
+printf 'include(%s/cmake/MakerUrl.cmake)\nkoravel_escape_nsis("${URL}" escaped)\nmessage("${escaped}")\n' \
+    "$source_dir" >"$nsis_check"
+said=$(cmake '-DURL=https://koravel.example.org/$PROGRAMFILES/a$$b' -P "$nsis_check" 2>&1)
+rm -f "$nsis_check"
+[ "$said" = 'https://koravel.example.org/$$PROGRAMFILES/a$$$$b' ] || fail "for NSIS the address reads '$said'"
 
 # One address full of characters that C++, XML and CMake lists treat specially.
 url="https://koravel.example.org/it's?q=a;b&c=d#part"

@@ -154,8 +154,9 @@ void checkResizing(HWND window, const std::map<std::string, HWND>& controls)
 }
 
 // At a DPI where the scaled frame is larger than the work area, the window is shrunk into it,
-// with the strip along the bottom of the client area, and all of it on the screen. (Wine tells
-// another process's window's DPI as 96; the strip's scaled height shows the window's.)
+// with the strip along the bottom of the client area, and all of it on the screen. Wine 8 gives
+// the window the system's DPI; Wine 10 gives a window aware of its monitor the monitor's, 96
+// here, whatever the system's. The strip's height tells which the window took.
 void checkPlacement(HWND window, UINT dpi)
 {
     RECT work;
@@ -172,10 +173,16 @@ void checkPlacement(HWND window, UINT dpi)
             break;
     }
     const RECT place = strip != nullptr ? placeIn(strip, window) : RECT{};
-    const int stripHeight = MulDiv(expected::StripHeight, static_cast<int>(dpi), 96);
+    const int height = place.bottom - place.top;
+    const int atDpi = MulDiv(expected::StripHeight, static_cast<int>(dpi), 96);
     check(strip != nullptr && place.left == 0 && place.right == client.right && place.bottom == client.bottom
-            && place.bottom - place.top == stripHeight,
-        "the strip runs along the bottom of the client area");
+            && (height == atDpi || height == expected::StripHeight),
+        "the strip runs along the bottom of the client area: it is at " + std::to_string(place.left) + ","
+            + std::to_string(place.top) + "-" + std::to_string(place.right) + "," + std::to_string(place.bottom)
+            + " in a client area of " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+    std::printf("with the system at %u dpi the window runs at %u dpi: a %ldx%ld frame in a %ldx%ld work area\n", dpi,
+        height == atDpi ? dpi : 96U, frame.right - frame.left, frame.bottom - frame.top, work.right - work.left,
+        work.bottom - work.top);
 }
 
 void clickStrip(HWND strip)

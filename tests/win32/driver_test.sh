@@ -22,9 +22,16 @@ echo "the opener was handed exactly $url"
 PATH="$scratch/failing:$PATH" "$wine" "$driver" "$koravel"
 echo "with a failing opener the window stays as it was"
 
-desktop='HKCU\Control Panel\Desktop'
+# Wine 8 reads the system's DPI from the first key, Wine 10 from the second (winecfg's).
+dpi_keys=('HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts')
+set_dpi() {
+    for key in "${dpi_keys[@]}"; do
+        "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+    done
+}
+# The prefix is the run's: the next tests must find it at 96 dpi again, whatever happens here.
+trap 'set_dpi 96; rm -rf "$scratch"' EXIT
 for dpi in 144 192; do
-    "$wine" reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    set_dpi "$dpi"
     "$wine" "$driver" --placement "$dpi" "$koravel"
 done
-"$wine" reg delete "$desktop" /v LogPixels /f >/dev/null

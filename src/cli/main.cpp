@@ -9,11 +9,17 @@
 #include "steps_page.h"
 #include "verification.h"
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace {
@@ -51,9 +57,19 @@ int verify()
     return verdict.passed ? 0 : ExitFailure;
 }
 
+// Options are UTF-8 on every system; Windows names its files in UTF-16, Linux in bytes.
+std::filesystem::path pathOf(const std::string& option)
+{
+#ifdef _WIN32
+    return std::u8string(option.begin(), option.end());
+#else
+    return option;
+#endif
+}
+
 int writeOutput(const std::string& path, const std::string& content)
 {
-    const WriteOutcome outcome = writeFileAtomically(path, content);
+    const WriteOutcome outcome = writeFileAtomically(pathOf(path), content);
     if (outcome.failure) {
         std::cerr << "koravel-report: cannot write '" << escapedForMessage(path)
                   << "': " << escapedForMessage(*outcome.failure) << '\n';
@@ -78,6 +94,36 @@ int run(const Options& options)
     return ExitFailure;
 }
 
+#ifdef _WIN32
+// The command line as the user typed it, read in UTF-16 and made UTF-8, so that every file name
+// reaches the program as it is; nothing when it holds what is not Unicode (a lone surrogate).
+std::optional<std::vector<std::string>> argumentsOf(int, char*[])
+{
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        const int length
+            = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        if (length <= 0) {
+            LocalFree(wide);
+            return std::nullopt;
+        }
+        std::string argument(static_cast<std::size_t>(length), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), length, nullptr, nullptr);
+        argument.pop_back();
+        arguments.push_back(std::move(argument));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+#else
+std::optional<std::vector<std::string>> argumentsOf(int argc, char* argv[])
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -86,7 +132,10 @@ int main(int argc, char* argv[])
     // Lines end in \n alone, byte for byte as on Linux, not in the \r\n of text mode.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const auto parsed = koravel::parseOptions({argv + 1, argv + argc});
+    const auto arguments = argumentsOf(argc, argv);
+    if (!arguments)
+        return usageError("an argument is not valid Unicode");
+    const auto parsed = koravel::parseOptions(*arguments);
     if (const auto* error = std::get_if<koravel::UsageError>(&parsed))
         return usageError(error->problem);
     const int status = run(std::get<koravel::Options>(parsed));

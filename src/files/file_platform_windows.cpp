@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwctype>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -45,7 +46,7 @@ std::variant<fs::path, std::string> followLinks(fs::path target)
 }
 
 // Read by the console handler, which runs on a thread of its own: empty while nothing is staged.
-wchar_t stagedPathForInterrupt[MAX_PATH * 4];
+wchar_t stagedPathForInterrupt[32768];
 
 std::string reason(DWORD error)
 {
@@ -78,12 +79,58 @@ void forgetOnInterrupt()
     stagedPathForInterrupt[0] = L'\0';
 }
 
+// For messages, which are UTF-8 as on Linux.
+std::string utf8Of(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// The path in the form that takes any length: \\?\C:\..., or \\?\UNC\server\... for a share.
+fs::path longForm(const fs::path& path)
+{
+    std::error_code error;
+    const std::wstring absolute = fs::absolute(path, error).lexically_normal().native();
+    if (error || absolute.starts_with(L"\\\\?\\"))
+        return path;
+    if (absolute.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + absolute.substr(2);
+    return L"\\\\?\\" + absolute;
+}
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with any extension: Windows opens the
+// device, whatever folder the name is in.
+bool isReservedName(const fs::path& path)
+{
+    std::wstring stem = path.filename().native();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    for (wchar_t& c : stem)
+        c = static_cast<wchar_t>(towupper(c));
+    if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL")
+        return true;
+    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'1'
+        && stem[3] <= L'9';
+}
+
+// Whether another program holds the file open without letting it be replaced.
+bool inUse(const fs::path& target)
+{
+    const HANDLE probe = CreateFileW(longForm(target).c_str(), DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION;
+    CloseHandle(probe);
+    return false;
+}
+
 std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::path& folder)
 {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Short, so that it fits wherever the target's own name fits.
-        const std::filesystem::path path = folder / (".koravel-" + std::to_string(random() % 1000000));
+        const std::filesystem::path path = longForm(folder / (".koravel-" + std::to_string(random() % 1000000)));
         if (path.native().size() >= std::size(stagedPathForInterrupt))
             return reason(ERROR_FILENAME_EXCED_RANGE);
         const HANDLE file = CreateFileW(
@@ -94,9 +141,9 @@ std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::pa
             return StagedFile{path, reinterpret_cast<std::intptr_t>(file)};
         }
         if (GetLastError() != ERROR_FILE_EXISTS)
-            return reason(GetLastError());
+            return "cannot make a file in the folder '" + utf8Of(folder) + "': " + reason(GetLastError());
     }
-    return reason(ERROR_FILE_EXISTS);
+    return "cannot make a file in the folder '" + utf8Of(folder) + "': " + reason(ERROR_FILE_EXISTS);
 }
 
 Failure writeDurably(StagedFile& staged, const std::string& content)
@@ -121,8 +168,14 @@ Failure writeDurably(StagedFile& staged, const std::string& content)
 
 Failure moveOver(const StagedFile& staged, const std::filesystem::path& target)
 {
-    if (!MoveFileExW(staged.path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return reason(GetLastError());
+    if (!MoveFileExW(
+            staged.path.c_str(), longForm(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+            || (error == ERROR_ACCESS_DENIED && inUse(target)))
+            return "in use by another program; close it there and try again";
+        return reason(error);
+    }
     forgetOnInterrupt();
     return std::nullopt;
 }
@@ -138,18 +191,23 @@ void discard(StagedFile& staged)
 
 }  // namespace
 
-// The new file inherits its folder's access rules, as a replaced one had; only the read-only
-// attribute is a file's own, and a read-only target is refused when it is moved over.
+// The new file inherits its folder's access rules, as a replaced one had; the read-only
+// attribute is a file's own, and a read-only file is left as it is.
 WriteOutcome replaceWhole(const fs::path& named, const std::string& content)
 {
+    if (isReservedName(named))
+        return {"a name that Windows keeps for a device", {}};
     const auto followed = followLinks(named);
     if (const auto* failure = std::get_if<std::string>(&followed))
         return {*failure, {}};
     const fs::path& target = std::get<fs::path>(followed);
     std::error_code error;
-    const fs::file_status status = fs::status(target, error);
+    const fs::file_status status = fs::status(longForm(target), error);
     if (fs::exists(status) && !fs::is_regular_file(status))
         return {"not a regular file", {}};
+    const DWORD attributes = GetFileAttributesW(longForm(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return {"read-only; clear its read-only attribute to replace it", {}};
 
     auto created = createStagedFile(target.parent_path());
     if (const auto* failure = std::get_if<std::string>(&created))

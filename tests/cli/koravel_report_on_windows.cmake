@@ -46,4 +46,80 @@ endfunction()
 
 expect_replaced(--svg pairings.svg "^<\\?xml.*</svg>\n$")
 expect_replaced(--html steps.html "^<!DOCTYPE html>.*dances with 15\\..*</html>\n$")
-message(STATUS "koravel-report.exe: both reports byte for byte, --verify, exit codes, --svg and --html over an old file")
+# Names in other scripts, with combining marks and blanks, reach the file system as typed: each
+# file is written and read back by its own name, and nothing else appears.
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+set(names "Ωmega.svg" "日本の踊り.html" "Café menu.svg" "a name with spaces.svg" "Ψ και ω.html")
+foreach(name IN LISTS names)
+    string(REGEX REPLACE "^.*\\." "" kind "${name}")
+    run_report(0 ignored --${kind} "${SCRATCH}/${name}")
+    if(NOT EXISTS "${SCRATCH}/${name}")
+        message(FATAL_ERROR "--${kind} '${name}' did not write a file of that name")
+    endif()
+endforeach()
+file(GLOB written RELATIVE ${SCRATCH} ${SCRATCH}/*)
+list(SORT written)
+set(expected ${names})
+list(SORT expected)
+if(NOT written STREQUAL expected)
+    message(FATAL_ERROR "files written: ${written}; expected: ${expected}")
+endif()
+
+# usage: expect_refused(FILE REASON): exit status 1, the reason given, FILE as it was.
+function(expect_refused path reason)
+    set(before "")
+    if(EXISTS "${path}")
+        file(READ "${path}" before)
+    endif()
+    execute_process(COMMAND ${EMULATOR} ${REPORT} --svg ${path} RESULT_VARIABLE status ERROR_VARIABLE errors)
+    if(NOT status EQUAL 1 OR NOT errors MATCHES "${reason}")
+        message(FATAL_ERROR "--svg ${path}: status ${status}, said: ${errors}")
+    endif()
+    set(after "")
+    if(EXISTS "${path}")
+        file(READ "${path}" after)
+    endif()
+    if(NOT before STREQUAL after)
+        message(FATAL_ERROR "--svg ${path} changed what was there")
+    endif()
+endfunction()
+
+# A read-only file (Wine takes a file without its write permission for one) is left as it is.
+file(WRITE ${SCRATCH}/kept.svg "read only")
+file(CHMOD ${SCRATCH}/kept.svg PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+expect_refused(${SCRATCH}/kept.svg "read-only")
+
+# Names that Windows keeps for devices, in any case and with any extension, write nothing.
+foreach(name NUL CON.svg com1.txt Lpt9.html "aux .svg")
+    expect_refused("${SCRATCH}/${name}" "a name that Windows keeps for a device")
+endforeach()
+
+# A file that another program holds open is refused with a line that says so.
+file(WRITE ${SCRATCH}/held.svg "held")
+execute_process(COMMAND ${EMULATOR} ${HOLD_OPEN} ${SCRATCH}/held.svg 6000
+    COMMAND sh -c "sleep 3 && exec \"$0\" \"$1\" --svg \"$2\" 2>&1" ${EMULATOR} ${REPORT} ${SCRATCH}/held.svg
+    RESULTS_VARIABLE statuses OUTPUT_VARIABLE said)
+if(NOT statuses STREQUAL "0;1" OR NOT said MATCHES "in use by another program")
+    message(FATAL_ERROR "a file held open: ${statuses}: ${said}")
+endif()
+file(READ ${SCRATCH}/held.svg held)
+if(NOT held STREQUAL "held")
+    message(FATAL_ERROR "a file held open was changed")
+endif()
+
+# A path of more than 260 characters.
+set(deep ${SCRATCH})
+foreach(level RANGE 12)
+    string(APPEND deep "/a-folder-of-twenty-c")
+endforeach()
+file(MAKE_DIRECTORY ${deep})
+string(LENGTH "${deep}/pairings.svg" length)
+run_report(0 ignored --svg ${deep}/pairings.svg)
+if(NOT EXISTS ${deep}/pairings.svg OR length LESS 261)
+    message(FATAL_ERROR "a path of ${length} characters was not written")
+endif()
+
+message(STATUS "koravel-report.exe: both reports byte for byte, --verify, exit codes, --svg and --html over an old "
+    "file; names in Greek and Japanese, with combining marks and blanks; read-only, held and device names refused; "
+    "a path of ${length} characters")

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -206,11 +208,15 @@ int main(int argc, char* argv[])
     const char* koravel = argv[argc - 1];
     // Sees the window's own pixels and DPI, as koravel.exe is aware of its monitor's DPI too.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    std::string command = std::string("\"") + koravel + "\"";
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    // By its name as typed, in UTF-16: a folder may have any name.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::wstring command = L"\"" + std::wstring(wide[count - 1]) + L"\"";
+    LocalFree(wide);
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         std::printf("cannot start %s\n", koravel);
         return 1;
     }

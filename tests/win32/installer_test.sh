@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Windows installer as a user meets it, under Wine: installed silently, the installed window
-# worked from outside, the Start-menu shortcut there, then uninstalled silently with nothing left.
+# The Windows installer as a user meets it, under Wine: installed silently, its Add/Remove
+# Programs entry complete and typed, the installed window worked from outside; installed again
+# elsewhere and over an older version, each time replacing what was there; then uninstalled with
+# nothing left in the files or the registry. And the ZIP, unpacked and run.
 # usage: installer_test.sh BUILD_DIR WINE DRIVER
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -11,22 +13,85 @@ skip_unless command -v makensis -- "makensis (nsis) is not installed"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
+entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Koravel'
 
-(cd "$build" && cpack -G NSIS -B "$scratch" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
-installer=$(ls "$scratch"/Koravel-*-win64.exe)
-"$wine" "$installer" /S
-wineserver --wait
+# usage: pack VERSION: an installer of this build that says it is VERSION.
+pack() {
+    (cd "$build" && cpack -G NSIS -B "$scratch/$1" -D "CPACK_PACKAGE_VERSION=$1" \
+        -D "CPACK_PACKAGE_FILE_NAME=Koravel-$1-win64" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
+    echo "$scratch/$1/Koravel-$1-win64.exe"
+}
+install() {
+    PATH="$scratch/no-browser:$PATH" "$wine" "$@"
+    wineserver --wait
+}
+value() { "$wine" reg query "$entry" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {$1 = ""; print}'; }
+registry() {
+    "$wine" regedit /E "$scratch/registry.reg" >/dev/null 2>&1
+    wineserver --wait
+    iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" | tr -d '\r'
+}
+installs() { find "$WINEPREFIX/drive_c" -path '*/bin/koravel.exe' | sort; }
+
+# The driver clicks the strip: the address goes to a stand-in, not to a real browser.
+mkdir "$scratch/no-browser"
+printf '#!/bin/sh\nexit 0\n' >"$scratch/no-browser/xdg-open"
+chmod +x "$scratch/no-browser/xdg-open"
+
+version=$(awk -F'"' '/^set\(CPACK_PACKAGE_VERSION /{print $2}' "$build/CPackConfig.cmake")
+current=$(pack "$version")
+older=$(pack 0.9.0)
+registry >"$scratch/before.reg"
+
+install "$current" /S
 installed="$WINEPREFIX/drive_c/Program Files/Koravel"
 [ -f "$installed/bin/koravel.exe" ] || fail "nothing installed in $installed"
-shortcuts=$(find "$WINEPREFIX/drive_c" -name 'Koravel.lnk' | wc -l)
-[ "$shortcuts" -ge 1 ] || fail "no Start-menu shortcut"
-echo "installed in C:\\Program Files\\Koravel, with a Start-menu shortcut"
+[ "$(find "$WINEPREFIX/drive_c" -name 'Koravel.lnk' | wc -l)" -ge 1 ] || fail "no Start-menu shortcut"
+for name in DisplayName DisplayVersion Publisher DisplayIcon InstallLocation UninstallString QuietUninstallString; do
+    [ -n "$(value "$name")" ] || fail "the entry has no $name"
+done
+for name in EstimatedSize NoModify NoRepair; do
+    [ "$(value "$name" | awk '{print $1}')" = REG_DWORD ] || fail "$name is not a DWORD: $(value "$name")"
+done
+[ "$(value DisplayVersion | awk '{print $2}')" = "$version" ] || fail "DisplayVersion: $(value DisplayVersion)"
+case "$(value DisplayIcon)" in */*) fail "DisplayIcon mixes / and \\: $(value DisplayIcon)" ;; esac
+[ "$(value QuietUninstallString | sed 's/^ *REG_SZ *//')" = '"C:\Program Files\Koravel\Uninstall.exe" /S' ] ||
+    fail "QuietUninstallString: $(value QuietUninstallString)"
+echo "installed in C:\\Program Files\\Koravel, with a Start-menu shortcut and a complete, typed entry"
 
-"$wine" "$driver" "$installed/bin/koravel.exe"
+PATH="$scratch/no-browser:$PATH" "$wine" "$driver" "$installed/bin/koravel.exe"
 echo "the installed window works"
 
-"$wine" "$installed/Uninstall.exe" /S
-wineserver --wait
+# A second install, even one asked to go elsewhere, finds the first and replaces it in place.
+install "$current" /S '/D=C:\Other Place\Koravel'
+[ "$(installs)" = "$installed/bin/koravel.exe" ] || fail "two installations: $(installs)"
+[ "$(value InstallLocation | sed 's/^ *REG_SZ *//')" = 'C:\Program Files\Koravel' ] || fail "the entry: $(value InstallLocation)"
+echo "a second install replaces the first in place"
+
+# An older version, then this one over it: upgraded in place.
+install "$installed/Uninstall.exe" /S
+install "$older" /S
+[ "$(value DisplayVersion | awk '{print $2}')" = 0.9.0 ] || fail "the older version is not installed"
+install "$current" /S
+[ "$(installs | wc -l)" -eq 1 ] && [ "$(value DisplayVersion | awk '{print $2}')" = "$version" ] ||
+    fail "the upgrade left $(installs) at $(value DisplayVersion)"
+echo "an upgrade over 0.9.0 leaves one installation of $version"
+
+install "$installed/Uninstall.exe" /S
 [ ! -e "$installed" ] || fail "left after uninstalling: $(find "$installed")"
+[ -z "$(installs)" ] || fail "left after uninstalling: $(installs)"
 [ "$(find "$WINEPREFIX/drive_c" -name 'Koravel.lnk' | wc -l)" -eq 0 ] || fail "a shortcut is left"
-echo "uninstalled: nothing left"
+registry >"$scratch/after.reg"
+added=$(diff <(grep '^\[' "$scratch/before.reg" | sort) <(grep '^\[' "$scratch/after.reg" | sort) | grep '^>' || true)
+grep -i -q koravel <<<"$added" && fail "registry keys left: $(grep -i koravel <<<"$added")"
+echo "uninstalled: no file, shortcut or registry key left"
+
+# The ZIP, unpacked into a folder with blanks and letters beyond ASCII, runs from there.
+(cd "$build" && cpack -G ZIP -B "$scratch/zip" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
+unpacked="$WINEPREFIX/drive_c/Ünpacked Ωmega"
+mkdir -p "$unpacked"
+(cd "$unpacked" && python3 -m zipfile -e "$scratch"/zip/Koravel-*-win64.zip .)
+programs=$(dirname "$(find "$unpacked" -name koravel.exe)")
+"$wine" "$programs/koravel-report.exe" --verify | grep -q "^valid and unique" || fail "koravel-report.exe from the ZIP"
+PATH="$scratch/no-browser:$PATH" "$wine" "$driver" "$programs/koravel.exe"
+echo "the ZIP's programs run from $(basename "$unpacked")"

@@ -1,9 +1,11 @@
 // koravel-report: the pairing search on the command line.
 #include "atomic_file.h"
 #include "build_settings.h"
+#include "count_commands.h"
 #include "options.h"
 #include "pairing_graph_svg.h"
 #include "pairing_search.h"
+#include "range_search.h"
 #include "report.h"
 #include "report_text.h"
 #include "steps_page.h"
@@ -42,17 +44,34 @@ int usageError(const std::string& problem)
     return ExitUsage;
 }
 
-int printReport(bool showProgress)
+// The window's own search for its puzzle; the search of any range for another.
+void search(const Options& options, SearchListener& listener, bool showProgress)
+{
+    if (options.rangeGiven)
+        SearchRange(options.range.first, options.range.last, listener, showProgress);
+    else
+        SearchPairings(listener, showProgress);
+}
+
+Report record(const Options& options, bool showProgress)
+{
+    ReportRecorder recorder;
+    search(options, recorder, showProgress);
+    return recorder.report();
+}
+
+int printReport(const Options& options, bool showProgress)
 {
     StdoutReportList lines;
     ReportWriter writer(lines);
-    SearchPairings(writer, showProgress);
+    search(options, writer, showProgress);
     return 0;
 }
 
-int verify()
+int verify(const Options& options)
 {
-    const Verdict verdict = verifyAssignment(recordSearch(false).finalListing, MaxNumber);
+    const Report report = record(options, false);
+    const Verdict verdict = verifyAssignment(report.finalListing, report.first, report.last);
     std::cout << verdict.summary << '\n';
     return verdict.passed ? 0 : ExitFailure;
 }
@@ -83,11 +102,14 @@ int writeOutput(const std::string& path, const std::string& content)
 int run(const Options& options)
 {
     switch (options.mode) {
-    case Mode::Progress: return printReport(true);
-    case Mode::Final: return printReport(false);
-    case Mode::Verify: return verify();
-    case Mode::Svg: return writeOutput(options.outputPath, renderPairingGraph(recordSearch(true)));
-    case Mode::Html: return writeOutput(options.outputPath, renderStepsPage(recordSearch(true)));
+    case Mode::Progress: return printReport(options, true);
+    case Mode::Final: return printReport(options, false);
+    case Mode::Verify: return verify(options);
+    case Mode::Svg: return writeOutput(options.outputPath, renderPairingGraph(record(options, true)));
+    case Mode::Html: return writeOutput(options.outputPath, renderStepsPage(record(options, true)));
+    case Mode::Count: return printCount(options, std::cout, std::cerr);
+    case Mode::Partners: return printPartners(options, std::cout, std::cerr);
+    case Mode::All: return printAllPairings(options, std::cout, std::cerr);
     case Mode::Help: std::cout << HelpText; return 0;
     case Mode::Version: std::cout << "koravel-report " << ProjectVersion << '\n'; return 0;
     }

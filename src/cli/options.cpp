@@ -1,21 +1,31 @@
-// Parses the options: at most one mode, --svg and --html with their FILE as the next or an
-// attached argument.
+// Parses the options: at most one mode, --svg and --html with their FILE and --range with its
+// numbers as the next or an attached argument, --all with an attached limit.
 #include "options.h"
 
+#include "range_search.h"
+
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace koravel {
 
-const char* const UsageLine
-    = "usage: koravel-report [--final | --verify | --svg FILE | --html FILE | --help | --version]";
+const char* const UsageLine = "usage: koravel-report [--range [FIRST-]LAST] [--final | --verify | --svg FILE | "
+                              "--html FILE | --count | --partners | --all[=LIMIT] | --help | --version] "
+                              "[--threads N] [--memory SIZE] [--piece K/M]";
 
 const char* const HelpText
-    = "usage: koravel-report [--final | --verify | --svg FILE | --html FILE | --help | --version]\n"
+    = "usage: koravel-report [--range [FIRST-]LAST] [--final | --verify | --svg FILE | --html FILE | "
+      "--count | --partners | --all[=LIMIT] | --help | --version] [--threads N] [--memory SIZE] [--piece K/M]\n"
       "\n"
       "Pairs the hostess (1) and her guests (2 to 18) into couples whose sums are perfect squares,\n"
       "by passes of forced-pairing elimination, and prints the report line by line.\n"
       "\n"
+      "  --range [FIRST-]LAST  pair FIRST (1 if not given, 0 or more) to LAST instead, an even\n"
+      "               count of at most 1000 numbers (also --range=...); where nothing is forced,\n"
+      "               the report tries a couple, and undoes it when it leaves a number without one\n"
       "  (no option)  the report with every pass, candidate couple and forced pairing\n"
       "  --final      the report without progress: the final assignment only\n"
       "  --verify     check the final assignment against an exhaustive count of all pairings;\n"
@@ -24,6 +34,12 @@ const char* const HelpText
       "               replacing it whole (also --svg=FILE)\n"
       "  --html FILE  write a page that steps through the search pass by pass, with the graph at\n"
       "               each step beside the report, into FILE, replacing it whole (also --html=FILE)\n"
+      "  --count      the number of all pairings\n"
+      "  --partners   who can dance with the lowest number, and in how many pairings each\n"
+      "  --all[=LIMIT]  every pairing, a line each, when there are at most LIMIT (1000)\n"
+      "  --threads N  count with N threads (all cores if not given)\n"
+      "  --memory SIZE  stop the count with a clear line when its tables would pass SIZE (8G)\n"
+      "  --piece K/M  count piece K of M; the counts of the M pieces add up to the whole\n"
       "  --help       show this help\n"
       "  --version    show the version\n"
       "\n"
@@ -37,18 +53,35 @@ const std::map<std::string, Mode, std::less<>> ModeOptions = {
     {"--verify", Mode::Verify},
     {"--svg", Mode::Svg},
     {"--html", Mode::Html},
+    {"--count", Mode::Count},
+    {"--partners", Mode::Partners},
+    {"--all", Mode::All},
     {"--help", Mode::Help},
     {"--version", Mode::Version},
 };
 
-bool takesFile(std::string_view option)
+// The options that take a value, as the next argument or after "=".
+bool takesValue(std::string_view option)
 {
-    return option == "--svg" || option == "--html";
+    return option == "--svg" || option == "--html" || option == "--range" || option == "--threads"
+        || option == "--memory" || option == "--piece";
 }
 
-std::string needsFile(const std::string& option)
+std::string needsValue(const std::string& option)
 {
-    return "option '" + option + "' needs a FILE";
+    const std::map<std::string, std::string, std::less<>> what = {{"--range", "a range of numbers"},
+        {"--threads", "a number of threads"}, {"--memory", "a size such as 8G"}, {"--piece", "K/M"}};
+    const auto named = what.find(option);
+    return "option '" + option + "' needs " + (named != what.end() ? named->second : "a FILE");
+}
+
+std::optional<long long> wholeNumber(std::string_view text)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 std::string hexEscape(const char* pattern, char32_t code)
@@ -141,6 +174,72 @@ std::string escapedForMessage(std::string_view argument)
     return shown;
 }
 
+namespace {
+
+// "8G", "512M", "100000K" or bytes.
+std::optional<unsigned long long> sizeInBytes(std::string_view text)
+{
+    unsigned long long scale = 1;
+    if (!text.empty()
+        && std::string_view("KMGT").find(static_cast<char>(std::toupper(text.back()))) != std::string_view::npos) {
+        scale = 1ULL << (10 * (std::string_view("KMGT").find(static_cast<char>(std::toupper(text.back()))) + 1));
+        text.remove_suffix(1);
+    }
+    const auto number = wholeNumber(text);
+    if (!number || *number < 1 || static_cast<unsigned long long>(*number) > ~0ULL / scale)
+        return std::nullopt;
+    return static_cast<unsigned long long>(*number) * scale;
+}
+
+std::optional<std::string> setCountOption(Options& options, const std::string& option, const std::string& value)
+{
+    if (option == "--threads") {
+        const auto threads = wholeNumber(value);
+        if (!threads || *threads < 1 || *threads > 1024)
+            return "the threads of '--threads' must be a number from 1 to 1024, not " + quoted(value);
+        options.threads = static_cast<unsigned>(*threads);
+    } else if (option == "--memory") {
+        const auto bytes = sizeInBytes(value);
+        if (!bytes)
+            return "the limit of '--memory' must be a size such as 8G or 512M, not " + quoted(value);
+        options.memoryLimit = *bytes;
+    } else {
+        const auto slash = value.find('/');
+        const auto index
+            = slash == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(0, slash));
+        const auto of
+            = slash == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(slash + 1));
+        if (!index || !of || *of < 1 || *of > 1000000 || *index < 1 || *index > *of)
+            return "the piece of '--piece' must be K/M with 1 <= K <= M, not " + quoted(value);
+        options.pieceIndex = static_cast<unsigned>(*index - 1);
+        options.pieces = static_cast<unsigned>(*of);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Range, std::string> parseRange(std::string_view text)
+{
+    const auto dash = text.find('-', 1);
+    const auto first = dash == std::string_view::npos ? std::optional<long long>(1) : wholeNumber(text.substr(0, dash));
+    const auto last = wholeNumber(dash == std::string_view::npos ? text : text.substr(dash + 1));
+    const std::string shown = quoted(text);
+    if (!first || !last)
+        return "the range " + shown + " is not FIRST-LAST or LAST in whole numbers";
+    if (*first < 0 || *last < 0)
+        return "the range " + shown + " holds a negative number";
+    if (*last < *first)
+        return "the range " + shown + " ends before it begins";
+    const long long count = *last - *first + 1;
+    if (count % 2 != 0)
+        return "the range " + shown + " holds an odd count of numbers, " + std::to_string(count);
+    if (count > MaxRangeCount || *last > 100000)
+        return "the range " + shown + " is too large: at most " + std::to_string(MaxRangeCount)
+            + " numbers, up to 100000";
+    return Range{static_cast<int>(*first), static_cast<int>(*last)};
+}
+
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
@@ -148,14 +247,34 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::string value;
+        bool attached = false;
         const auto equals = option.find('=');
-        if (equals != std::string::npos && takesFile(std::string_view(option).substr(0, equals))) {
+        if (equals != std::string::npos
+            && (takesValue(std::string_view(option).substr(0, equals)) || option.starts_with("--all="))) {
             value = option.substr(equals + 1);
             option.resize(equals);
-        } else if (takesFile(option)) {
+            attached = true;
+        } else if (takesValue(option)) {
             if (i + 1 == arguments.size())
-                return UsageError{needsFile(option)};
+                return UsageError{needsValue(option)};
             value = arguments[++i];
+        }
+        if (takesValue(option) && value.empty())
+            return UsageError{needsValue(option)};
+        if (option == "--threads" || option == "--memory" || option == "--piece") {
+            if (const auto problem = setCountOption(options, option, value))
+                return UsageError{*problem};
+            continue;
+        }
+        if (option == "--range") {
+            if (options.rangeGiven)
+                return UsageError{"'--range' is given twice"};
+            const auto range = parseRange(value);
+            if (const auto* problem = std::get_if<std::string>(&range))
+                return UsageError{*problem};
+            options.range = std::get<Range>(range);
+            options.rangeGiven = true;
+            continue;
         }
         const auto mode = ModeOptions.find(option);
         if (mode == ModeOptions.end()) {
@@ -164,11 +283,16 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         if (!chosen.empty())
             return UsageError{quoted(chosen) + " and " + quoted(option) + " cannot be combined"};
-        if (takesFile(option) && value.empty())
-            return UsageError{needsFile(option)};
+        if (mode->second == Mode::All && attached) {
+            const auto limit = wholeNumber(value);
+            if (!limit || *limit < 1)
+                return UsageError{"the limit of '--all' must be a whole number from 1, not " + quoted(value)};
+            options.listLimit = *limit;
+        }
         chosen = option;
         options.mode = mode->second;
-        options.outputPath = value;
+        if (mode->second == Mode::Svg || mode->second == Mode::Html)
+            options.outputPath = value;
     }
     return options;
 }

@@ -8,11 +8,30 @@
 
 namespace koravel {
 
-enum class Mode { Progress, Final, Verify, Svg, Html, Help, Version };
+enum class Mode { Progress, Final, Verify, Svg, Html, Count, All, Partners, Help, Version };
+
+// The numbers to pair: first to last, an even count of them.
+struct Range {
+    int first = 1;
+    int last = 18;
+    bool operator==(const Range&) const = default;
+};
+
+// At most this many pairings are listed by --all unless it is given a limit.
+inline constexpr long long DefaultListLimit = 1000;
 
 struct Options {
     Mode mode = Mode::Progress;
     std::string outputPath;  // with Mode::Svg and Mode::Html
+    Range range;
+    bool rangeGiven = false;
+    long long listLimit = DefaultListLimit;  // with Mode::All
+    // How a count runs: threads (0 for every core), a memory limit in bytes (0 for none), and
+    // which piece of how many it counts.
+    unsigned threads = 0;
+    unsigned long long memoryLimit = 0;
+    unsigned pieceIndex = 0;
+    unsigned pieces = 1;
 };
 
 struct UsageError {
@@ -23,6 +42,9 @@ struct UsageError {
 // bidirectional controls as \u escapes (\u009b, \u202e), and bytes that are not UTF-8 as \x
 // escapes (\x9b), so that a message stays one line, in order, and cannot steer the terminal.
 std::string escapedForMessage(std::string_view argument);
+
+// "26" for 1 to 26, "0-25": an even count of numbers from 0 up; otherwise the problem.
+std::variant<Range, std::string> parseRange(std::string_view text);
 
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments);
 

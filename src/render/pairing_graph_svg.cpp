@@ -2,7 +2,6 @@
 #include "pairing_graph_svg.h"
 
 #include "markup_escape.h"
-#include "pairing_search.h"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +12,12 @@
 namespace koravel {
 namespace {
 
-constexpr double Width = 720;
-constexpr double CentreX = Width / 2;
-constexpr double CentreY = 380;
-constexpr double CircleRadius = 260;
+// The layout of 1 to 18; a larger range widens the circle so that its numbers keep their size.
+constexpr double SmallRadius = 260;
+constexpr double Margin = 100;  // from the circle to the picture's sides
+constexpr double CircleTop = 120;
 constexpr double NodeRadius = 18;
-constexpr double LegendTop = 690;
+constexpr double LegendGap = 50;  // from the circle to the legend
 constexpr double LegendRowHeight = 24;
 constexpr const char* FontFamily = "Liberation Sans, Arial, Helvetica, sans-serif";
 constexpr const char* CandidateColour = "#B8B8B8";
@@ -42,7 +41,29 @@ struct LegendRow {
     std::string text;
 };
 
+// Where the numbers of the range stand: on a circle, the first at the top, the others clockwise.
+struct Geometry {
+    int first = 1;
+    int count = 18;
+    double radius = SmallRadius;
+    double width() const { return 2 * (radius + Margin); }
+    double centreX() const { return width() / 2; }
+    double centreY() const { return CircleTop + radius; }
+    double legendTop() const { return centreY() + radius + LegendGap; }
+};
+
+Geometry geometryOf(const Report& report)
+{
+    Geometry geometry;
+    geometry.first = report.first;
+    geometry.count = report.last - report.first + 1;
+    // Room along the circle for each number's disc and some air.
+    geometry.radius = std::max(SmallRadius, geometry.count * NodeRadius * 2.6 / (2 * std::numbers::pi));
+    return geometry;
+}
+
 struct Scene {
+    Geometry geometry;
     std::string heading;
     std::vector<DrawnCouple> couples;
     std::vector<int> takenNumbers;  // paired before the pass shown, so out of its scan
@@ -54,11 +75,11 @@ struct Point {
     double y;
 };
 
-// 1 at the top, the others clockwise.
-Point numberPosition(int number)
+Point numberPosition(const Geometry& geometry, int number)
 {
-    const double angle = 2 * std::numbers::pi * (number - 1) / MaxNumber - std::numbers::pi / 2;
-    return {CentreX + CircleRadius * std::cos(angle), CentreY + CircleRadius * std::sin(angle)};
+    const double angle = 2 * std::numbers::pi * (number - geometry.first) / geometry.count - std::numbers::pi / 2;
+    return {
+        geometry.centreX() + geometry.radius * std::cos(angle), geometry.centreY() + geometry.radius * std::sin(angle)};
 }
 
 const char* passColour(int passNo)
@@ -129,34 +150,35 @@ void drawPassBadge(SvgWriter& svg, Point at, int passNo)
     svg.text(at, std::to_string(passNo), 12, true);
 }
 
-Point midpoint(const Couple& couple)
+Point midpoint(const Geometry& geometry, const Couple& couple)
 {
-    const Point from = numberPosition(couple.x);
-    const Point to = numberPosition(couple.y);
+    const Point from = numberPosition(geometry, couple.x);
+    const Point to = numberPosition(geometry, couple.y);
     return {(from.x + to.x) / 2, (from.y + to.y) / 2};
 }
 
 // The thin lines first, so that no candidate crosses over a pairing; the badges last.
-void drawCouples(SvgWriter& svg, const std::vector<DrawnCouple>& couples)
+void drawCouples(SvgWriter& svg, const Geometry& geometry, const std::vector<DrawnCouple>& couples)
 {
     for (const bool thin : {true, false}) {
         for (const DrawnCouple& drawn : couples) {
             if ((drawn.role == Role::Candidate) == thin)
-                svg.line(numberPosition(drawn.couple.x), numberPosition(drawn.couple.y), drawn.role, drawn.passNo);
+                svg.line(numberPosition(geometry, drawn.couple.x), numberPosition(geometry, drawn.couple.y), drawn.role,
+                    drawn.passNo);
         }
     }
     for (const DrawnCouple& drawn : couples) {
         if (drawn.role != Role::Candidate && drawn.passNo > 0)
-            drawPassBadge(svg, midpoint(drawn.couple), drawn.passNo);
+            drawPassBadge(svg, midpoint(geometry, drawn.couple), drawn.passNo);
     }
 }
 
-void drawNumbers(SvgWriter& svg, const std::vector<int>& takenNumbers)
+void drawNumbers(SvgWriter& svg, const Geometry& geometry, const std::vector<int>& takenNumbers)
 {
-    for (int number = 1; number <= MaxNumber; ++number) {
-        const bool hostess = number == 1;
+    for (int number = geometry.first; number < geometry.first + geometry.count; ++number) {
+        const bool hostess = number == geometry.first;
         const bool taken = std::find(takenNumbers.begin(), takenNumbers.end(), number) != takenNumbers.end();
-        const Point at = numberPosition(number);
+        const Point at = numberPosition(geometry, number);
         if (taken) {
             svg.circle(hostess ? "number hostess taken" : "number taken", at, NodeRadius, InkColour, InkColour, 3);
             svg.text(at, std::to_string(number), 15, hostess, false, "on-taken");
@@ -166,7 +188,7 @@ void drawNumbers(SvgWriter& svg, const std::vector<int>& takenNumbers)
             svg.text(at, std::to_string(number), 15, hostess, false, hostess ? "on-hostess" : nullptr);
         }
     }
-    const Point hostess = numberPosition(1);
+    const Point hostess = numberPosition(geometry, geometry.first);
     svg.text({hostess.x, hostess.y - NodeRadius - 14}, "hostess", 14, true);
 }
 
@@ -176,7 +198,7 @@ constexpr double LegendTextStart = 130;
 
 void drawLegend(SvgWriter& svg, const Scene& scene)
 {
-    double y = LegendTop;
+    double y = scene.geometry.legendTop();
     for (const LegendRow& row : scene.legend) {
         svg.line({LegendLineStart, y}, {LegendLineEnd, y}, row.role, row.passNo);
         if (row.role != Role::Candidate)
@@ -193,13 +215,13 @@ void drawLegend(SvgWriter& svg, const Scene& scene)
 double pictureHeight(const Scene& scene)
 {
     const auto rows = scene.legend.size() + (scene.takenNumbers.empty() ? 0 : 1);
-    return LegendTop + static_cast<double>(rows) * LegendRowHeight + 16;
+    return scene.geometry.legendTop() + static_cast<double>(rows) * LegendRowHeight + 16;
 }
 
 std::string drawScene(const Scene& scene, const std::string& svgAttributes, const std::string& title)
 {
     // Whole pixels: HTML takes no fraction in an <svg> element's width and height.
-    const auto width = std::lround(Width);
+    const auto width = std::lround(scene.geometry.width());
     const auto height = std::lround(pictureHeight(scene));
     std::ostringstream header;
     header << "<svg " << svgAttributes << " width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 "
@@ -208,12 +230,17 @@ std::string drawScene(const Scene& scene, const std::string& svgAttributes, cons
            << "  <rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
     SvgWriter svg;
     svg.raw(header.str());
-    svg.text({CentreX, 36}, scene.heading, 22, true);
-    drawCouples(svg, scene.couples);
-    drawNumbers(svg, scene.takenNumbers);
+    svg.text({scene.geometry.centreX(), 36}, scene.heading, 22, true);
+    drawCouples(svg, scene.geometry, scene.couples);
+    drawNumbers(svg, scene.geometry, scene.takenNumbers);
     drawLegend(svg, scene);
     svg.raw("</svg>\n");
     return svg.str();
+}
+
+std::string rangeName(const Report& report)
+{
+    return std::to_string(report.first) + " to " + std::to_string(report.last);
 }
 
 std::string forcedInPass(const Pass& pass)
@@ -259,19 +286,19 @@ int passThatForced(const Report& report, const Couple& couple)
 
 std::string renderPairingGraph(const Report& report)
 {
-    Scene scene{"Square-sum couples of 1 to " + std::to_string(MaxNumber), {}, {}, {}};
+    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}};
     if (!report.passes.empty())
         addCandidates(scene, report.passes.front());
     addPairedCouples(scene, report.passes.begin(), report.passes.end());
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         + drawScene(scene, "xmlns=\"http://www.w3.org/2000/svg\"",
-            "Square-sum couples of 1 to " + std::to_string(MaxNumber) + ", found by passes of forced pairing");
+            "Square-sum couples of " + rangeName(report) + ", found by passes of forced pairing");
 }
 
 std::string renderPassGraph(const Report& report, std::size_t passIndex)
 {
     const Pass& pass = report.passes.at(passIndex);
-    Scene scene{passTitle(pass.number), {}, {}, {}};
+    Scene scene{geometryOf(report), passTitle(pass.number), {}, {}, {}};
     addCandidates(scene, pass);
     for (const Couple& couple : pass.forcedPairings)
         scene.couples.push_back({couple, Role::Forced, pass.number});
@@ -287,7 +314,7 @@ std::string renderPassGraph(const Report& report, std::size_t passIndex)
 
 std::string renderFinalGraph(const Report& report)
 {
-    Scene scene{"The final assignment", {}, {}, {}};
+    Scene scene{geometryOf(report), "The final assignment", {}, {}, {}};
     for (const Couple& couple : report.finalListing) {
         if (couple.x < couple.y)
             scene.couples.push_back({couple, Role::Paired, passThatForced(report, couple)});
@@ -296,7 +323,7 @@ std::string renderFinalGraph(const Report& report)
         if (!pass.forcedPairings.empty())
             scene.legend.push_back({Role::Paired, pass.number, forcedInPass(pass)});
     }
-    return drawScene(scene, "role=\"img\"", "The final assignment of 1 to " + std::to_string(MaxNumber));
+    return drawScene(scene, "role=\"img\"", "The final assignment of " + rangeName(report));
 }
 
 }  // namespace koravel

@@ -4,7 +4,6 @@
 
 #include "markup_escape.h"
 #include "pairing_graph_svg.h"
-#include "pairing_search.h"
 #include "report_text.h"
 #include "steps_page_assets.h"
 
@@ -44,8 +43,8 @@ std::string passSummary(const Pass& pass)
 
 int hostessPartner(const Report& read)
 {
-    const auto listed = std::find_if(
-        read.finalListing.begin(), read.finalListing.end(), [](const Couple& couple) { return couple.x == 1; });
+    const auto listed = std::find_if(read.finalListing.begin(), read.finalListing.end(),
+        [&](const Couple& couple) { return couple.x == read.first; });
     return listed == read.finalListing.end() ? 0 : listed->y;
 }
 
@@ -55,8 +54,11 @@ std::string finalSummary(const Report& read)
     std::vector<Couple> couples;
     std::copy_if(read.finalListing.begin(), read.finalListing.end(), std::back_inserter(couples),
         [](const Couple& couple) { return couple.x < couple.y; });
-    const std::string answer = partner == 0 ? "The hostess, 1, is left without a partner."
-                                            : "The hostess, 1, dances with " + std::to_string(partner) + ".";
+    const std::string hostess = "The hostess, " + std::to_string(read.first);
+    if (!read.paired)
+        return hostess + ", finds no partner: no pairing of " + std::to_string(read.first) + " to "
+            + std::to_string(read.last) + " exists.";
+    const std::string answer = hostess + ", dances with " + std::to_string(partner) + ".";
     return answer + " The couples: " + coupleList(couples) + ".";
 }
 
@@ -94,7 +96,7 @@ class StepTaggedText final : public SearchListener, private ReportList {
 public:
     StepTaggedText() : writer_(*this) {}
 
-    void searchBegins() override { writer_.searchBegins(); }
+    void searchBegins(int first, int last) override { writer_.searchBegins(first, last); }
     void passBegins(int passNo) override
     {
         step_ = passStepId(passNo);
@@ -102,6 +104,14 @@ public:
     }
     void candidate(int x, int y) override { writer_.candidate(x, y); }
     void forcedPairing(int x, int y) override { writer_.forcedPairing(x, y); }
+    void noCandidateLeft(int number) override { writer_.noCandidateLeft(number); }
+    void choice(int x, int y, int candidateCount) override { writer_.choice(x, y, candidateCount); }
+    void undo(int x, int y) override { writer_.undo(x, y); }
+    void noPairing(int withoutPartner) override
+    {
+        step_ = FinalStepId;
+        writer_.noPairing(withoutPartner);
+    }
     void finalAssignment(std::span<const int> partners) override
     {
         step_ = FinalStepId;
@@ -143,11 +153,12 @@ std::string pageHead()
         + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + StepsPageStyle + "</style>\n</head>\n";
 }
 
-std::string introduction()
+std::string introduction(const Report& read)
 {
-    const std::string guests = "2 to " + std::to_string(MaxNumber);
-    const std::string numbers = "1 to " + std::to_string(MaxNumber);
-    return "<header>\n<h1>Who dances with the hostess?</h1>\n<p>The hostess, 1, and her guests, " + guests
+    const std::string hostess = std::to_string(read.first);
+    const std::string guests = std::to_string(read.first + 1) + " to " + std::to_string(read.last);
+    const std::string numbers = hostess + " to " + std::to_string(read.last);
+    return "<header>\n<h1>Who dances with the hostess?</h1>\n<p>The hostess, " + hostess + ", and her guests, " + guests
         + ", dance in couples whose sums are perfect squares. The search pairs them by passes: each pass lists "
           "the candidate couples among the numbers still free, then pairs every number that has only one "
           "candidate left. The graph shows the numbers "
@@ -172,7 +183,7 @@ std::string stepNavigation(const Report& read)
 
 std::string renderStepsPage(const Report& read)
 {
-    return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction() + stepNavigation(read)
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read) + stepNavigation(read)
         + "<main>\n<div class=\"steps\">\n" + stepSections(read) + "</div>\n"
         + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(read)
         + "</section>\n</main>\n<script>\n" + StepsPageScript + "</script>\n</body>\n</html>\n";

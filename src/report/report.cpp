@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include "pairing_search.h"
+#include "range_search.h"
 
 namespace koravel {
 
@@ -13,14 +14,16 @@ std::string coupleList(const std::vector<Couple>& couples)
     return text;
 }
 
-void ReportRecorder::searchBegins()
+void ReportRecorder::searchBegins(int first, int last)
 {
     report_ = {};
+    report_.first = first;
+    report_.last = last;
 }
 
 void ReportRecorder::passBegins(int passNo)
 {
-    report_.passes.push_back({passNo, {}, {}});
+    report_.passes.push_back({passNo, {}, {}, {}});
 }
 
 void ReportRecorder::candidate(int x, int y)
@@ -33,10 +36,31 @@ void ReportRecorder::forcedPairing(int x, int y)
     report_.passes.back().forcedPairings.push_back({x, y});
 }
 
+void ReportRecorder::noCandidateLeft(int number)
+{
+    report_.passes.back().remarks.push_back({Remark::Kind::NoCandidateLeft, {number, 0}, 0});
+}
+
+void ReportRecorder::choice(int x, int y, int candidateCount)
+{
+    report_.passes.back().remarks.push_back({Remark::Kind::Choice, {x, y}, candidateCount});
+}
+
+void ReportRecorder::undo(int x, int y)
+{
+    report_.passes.back().remarks.push_back({Remark::Kind::Undo, {x, y}, 0});
+}
+
 void ReportRecorder::finalAssignment(std::span<const int> partners)
 {
     for (std::size_t index = 0; index < partners.size(); ++index)
-        report_.finalListing.push_back({static_cast<int>(index + 1), partners[index]});
+        report_.finalListing.push_back({report_.first + static_cast<int>(index), partners[index]});
+}
+
+void ReportRecorder::noPairing(int withoutPartner)
+{
+    report_.paired = false;
+    report_.withoutPartner = withoutPartner;
 }
 
 Report recordSearch(bool showProgress)
@@ -46,15 +70,41 @@ Report recordSearch(bool showProgress)
     return recorder.report();
 }
 
+Report recordRangeSearch(int first, int last, bool showProgress)
+{
+    ReportRecorder recorder;
+    SearchRange(first, last, recorder, showProgress);
+    return recorder.report();
+}
+
+namespace {
+
+void replayRemark(const Remark& remark, SearchListener& listener)
+{
+    switch (remark.kind) {
+    case Remark::Kind::NoCandidateLeft: listener.noCandidateLeft(remark.couple.x); break;
+    case Remark::Kind::Choice: listener.choice(remark.couple.x, remark.couple.y, remark.candidateCount); break;
+    case Remark::Kind::Undo: listener.undo(remark.couple.x, remark.couple.y); break;
+    }
+}
+
+}  // namespace
+
 void replay(const Report& report, SearchListener& listener)
 {
-    listener.searchBegins();
+    listener.searchBegins(report.first, report.last);
     for (const Pass& pass : report.passes) {
         listener.passBegins(pass.number);
         for (const Couple& couple : pass.candidates)
             listener.candidate(couple.x, couple.y);
         for (const Couple& couple : pass.forcedPairings)
             listener.forcedPairing(couple.x, couple.y);
+        for (const Remark& remark : pass.remarks)
+            replayRemark(remark, listener);
+    }
+    if (!report.paired) {
+        listener.noPairing(report.withoutPartner);
+        return;
     }
     std::vector<int> partners;
     for (const Couple& couple : report.finalListing)

@@ -15,15 +15,30 @@ struct Couple {
     bool operator==(const Couple&) const = default;
 };
 
+// What a search says after a pass's forced pairings, where they stop short: a number left
+// without a candidate, a couple tried, a tried couple taken back.
+struct Remark {
+    enum class Kind { NoCandidateLeft, Choice, Undo };
+    Kind kind;
+    Couple couple;  // the number alone, as x, for NoCandidateLeft
+    int candidateCount = 0;  // of couple.x, for Choice
+    bool operator==(const Remark&) const = default;
+};
+
 struct Pass {
     int number = 0;
     std::vector<Couple> candidates;
     std::vector<Couple> forcedPairings;
+    std::vector<Remark> remarks;
 };
 
 struct Report {
+    int first = 1;
+    int last = 18;
     std::vector<Pass> passes;  // empty for a search without progress
-    std::vector<Couple> finalListing;  // one couple per number, from 1 up
+    std::vector<Couple> finalListing;  // one couple per number, from first up; empty if none
+    bool paired = true;  // false when no pairing exists
+    int withoutPartner = -1;  // then a number without any square partner, if there is one
 };
 
 // "1+3, 1+8": couples as the page and the picture name them.
@@ -32,11 +47,15 @@ std::string coupleList(const std::vector<Couple>& couples);
 // Keeps what a search tells, as a Report.
 class ReportRecorder final : public SearchListener {
 public:
-    void searchBegins() override;
+    void searchBegins(int first, int last) override;
     void passBegins(int passNo) override;
     void candidate(int x, int y) override;
     void forcedPairing(int x, int y) override;
+    void noCandidateLeft(int number) override;
+    void choice(int x, int y, int candidateCount) override;
+    void undo(int x, int y) override;
     void finalAssignment(std::span<const int> partners) override;
+    void noPairing(int withoutPartner) override;
 
     const Report& report() const { return report_; }
 
@@ -44,8 +63,11 @@ private:
     Report report_;
 };
 
-// Runs the search and keeps its report.
+// Runs the window's search and keeps its report.
 Report recordSearch(bool showProgress);
+
+// Runs the search of first to last and keeps its report.
+Report recordRangeSearch(int first, int last, bool showProgress);
 
 // Tells a recorded report to a listener in the order the search told it.
 void replay(const Report& report, SearchListener& listener);

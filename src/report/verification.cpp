@@ -21,10 +21,11 @@ bool isPerfectSquare(int value)
     return value >= 0 && root * root == value;
 }
 
-// Pairs the lowest unpaired number with each possible partner in turn; paired[0] is unused.
-long long countCompletions(std::vector<bool>& paired)
+// Pairs the lowest unpaired number with each possible partner in turn; paired[i] stands for
+// first + i.
+long long countCompletions(std::vector<bool>& paired, int first)
 {
-    std::size_t lowest = 1;
+    std::size_t lowest = 0;
     while (lowest < paired.size() && paired[lowest])
         ++lowest;
     if (lowest == paired.size())
@@ -32,10 +33,10 @@ long long countCompletions(std::vector<bool>& paired)
     long long count = 0;
     paired[lowest] = true;
     for (std::size_t partner = lowest + 1; partner < paired.size(); ++partner) {
-        if (paired[partner] || !isPerfectSquare(static_cast<int>(lowest + partner)))
+        if (paired[partner] || !isPerfectSquare(2 * first + static_cast<int>(lowest + partner)))
             continue;
         paired[partner] = true;
-        count += countCompletions(paired);
+        count += countCompletions(paired, first);
         paired[partner] = false;
     }
     paired[lowest] = false;
@@ -44,42 +45,49 @@ long long countCompletions(std::vector<bool>& paired)
 
 }  // namespace
 
-std::optional<std::string> findAssignmentFault(const std::vector<Couple>& finalListing, int maxNumber)
+std::optional<std::string> findAssignmentFault(const std::vector<Couple>& finalListing, int first, int maxNumber)
 {
-    if (finalListing.size() != static_cast<std::size_t>(maxNumber))
-        return "the listing has " + std::to_string(finalListing.size()) + " lines, not " + std::to_string(maxNumber);
-    for (int x = 1; x <= maxNumber; ++x) {
-        const Couple& couple = finalListing[static_cast<std::size_t>(x - 1)];
+    const auto numbers = static_cast<std::size_t>(maxNumber - first + 1);
+    if (finalListing.size() != numbers)
+        return "the listing has " + std::to_string(finalListing.size()) + " lines, not " + std::to_string(numbers);
+    for (int x = first; x <= maxNumber; ++x) {
+        const Couple& couple = finalListing[static_cast<std::size_t>(x - first)];
         if (couple.x != x)
             return "line " + std::to_string(x) + " lists " + std::to_string(couple.x) + " instead of "
                 + std::to_string(x);
-        if (couple.y == 0)
-            return std::to_string(x) + " has no partner";
-        if (couple.y < 1 || couple.y > maxNumber || couple.y == x)
-            return listed(couple) + " is not a couple of two different numbers from 1 to " + std::to_string(maxNumber);
+        if (couple.y < first || couple.y > maxNumber || couple.y == x)
+            return listed(couple) + " is not a couple of two different numbers from " + std::to_string(first) + " to "
+                + std::to_string(maxNumber);
         if (!isPerfectSquare(x + couple.y))
             return listed(couple) + " does not add up to a perfect square";
-        const Couple& back = finalListing[static_cast<std::size_t>(couple.y - 1)];
+        const Couple& back = finalListing[static_cast<std::size_t>(couple.y - first)];
         if (back.y != x)
             return listed(couple) + " is not returned: " + listed(back);
     }
     return std::nullopt;
 }
 
-long long countSquareSumPairings(int maxNumber)
+long long countSquareSumPairings(int first, int maxNumber)
 {
-    if (maxNumber < 0 || maxNumber > MaxCountedNumber)
-        throw std::out_of_range("the exhaustive count takes 0 to " + std::to_string(MaxCountedNumber));
-    std::vector<bool> paired(static_cast<std::size_t>(maxNumber) + 1, false);
-    return countCompletions(paired);
+    if (first < 0 || maxNumber - first + 1 < 0 || maxNumber - first + 1 > MaxCountedNumber)
+        throw std::out_of_range("the exhaustive count takes up to " + std::to_string(MaxCountedNumber) + " numbers");
+    std::vector<bool> paired(static_cast<std::size_t>(maxNumber - first + 1), false);
+    return countCompletions(paired, first);
 }
 
-Verdict verifyAssignment(const std::vector<Couple>& finalListing, int maxNumber)
+Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int maxNumber)
 {
-    const long long count = countSquareSumPairings(maxNumber);
+    if (maxNumber - first + 1 > MaxCountedNumber)
+        return {false,
+            "not checked: the exhaustive count takes up to " + std::to_string(MaxCountedNumber)
+                + " numbers; --count counts more"};
+    const long long count = countSquareSumPairings(first, maxNumber);
     const std::string counted = "an exhaustive search finds " + std::to_string(count) + " square-sum pairing"
-        + (count == 1 ? "" : "s") + " of 1 to " + std::to_string(maxNumber);
-    if (const auto fault = findAssignmentFault(finalListing, maxNumber))
+        + (count == 1 ? "" : "s") + " of " + std::to_string(first) + " to " + std::to_string(maxNumber);
+    if (finalListing.empty())
+        return {
+            count == 0, (count == 0 ? "no pairing, as the search says: " : "the search found none, yet ") + counted};
+    if (const auto fault = findAssignmentFault(finalListing, first, maxNumber))
         return {false, "invalid: " + *fault + "; " + counted};
     if (count != 1)
         return {false, "valid but not unique: " + counted};

@@ -9,25 +9,26 @@
 
 namespace koravel {
 
-// The largest range the exhaustive count takes: 1 to 32 already has 36 pairings, and every two
+// The most numbers the exhaustive count takes: 1 to 32 already has 36 pairings, and every two
 // more numbers about triple the time.
 inline constexpr int MaxCountedNumber = 32;
 
-// The first way in which the listing fails to pair 1 to maxNumber once each, symmetrically,
+// The first way in which the listing fails to pair first to maxNumber once each, symmetrically,
 // with square sums; nothing when it is a valid assignment.
-std::optional<std::string> findAssignmentFault(const std::vector<Couple>& finalListing, int maxNumber);
+std::optional<std::string> findAssignmentFault(const std::vector<Couple>& finalListing, int first, int maxNumber);
 
-// How many ways there are to split 1 to maxNumber (0 to MaxCountedNumber) into couples whose
-// sums are perfect squares, counted by backtracking over every choice with a square test of its
-// own, independently of the search. Throws std::out_of_range for another maxNumber.
-long long countSquareSumPairings(int maxNumber);
+// How many ways there are to split first to maxNumber (at most MaxCountedNumber numbers) into
+// couples whose sums are perfect squares, counted by backtracking over every choice with a
+// square test of its own, independently of the search. Throws std::out_of_range for more.
+long long countSquareSumPairings(int first, int maxNumber);
 
 struct Verdict {
     bool passed = false;
     std::string summary;  // one line
 };
 
-// Whether the listing pairs 1 to maxNumber validly, and is the only pairing there is.
-Verdict verifyAssignment(const std::vector<Couple>& finalListing, int maxNumber);
+// Whether the listing pairs first to maxNumber validly, and is the only pairing there is; an
+// empty listing passes only when no pairing exists.
+Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int maxNumber);
 
 }  // namespace koravel

@@ -73,7 +73,7 @@ bool IsSquare(int sum)
 
 void SearchPairings(SearchListener& listener, bool showProgress)
 {
-    listener.searchBegins();
+    listener.searchBegins(1, MaxNumber);
     SearchTables tables;
     int PassNo = 0;
     bool MadeForcedPairing = false;

@@ -53,7 +53,9 @@ std::string joined(const std::vector<std::string>& lines)
 }
 
 const std::string Usage
-    = "usage: koravel-report [--final | --verify | --svg FILE | --html FILE | --help | --version]\n";
+    = "usage: koravel-report [--range [FIRST-]LAST] [--final | --verify | --svg FILE | --html FILE | "
+      "--count | --partners | --all[=LIMIT] | --help | --version] [--threads N] [--memory SIZE] "
+      "[--piece K/M]\n";
 
 TEST_F(KoravelReport, PrintsTheReportByteForByte)
 {

@@ -29,8 +29,8 @@ std::vector<Couple> listingOf(const std::vector<Couple>& couples)
 
 TEST(Verification, AcceptsTheSearchedAssignmentAsTheOnlyOne)
 {
-    EXPECT_EQ(countSquareSumPairings(MaxNumber), 1);
-    const Verdict verdict = verifyAssignment(searchedListing(), MaxNumber);
+    EXPECT_EQ(countSquareSumPairings(1, MaxNumber), 1);
+    const Verdict verdict = verifyAssignment(searchedListing(), 1, MaxNumber);
     EXPECT_TRUE(verdict.passed);
     EXPECT_EQ(verdict.summary,
         "valid and unique: every number is paired once, symmetrically, with a square sum, and an exhaustive "
@@ -54,18 +54,19 @@ TEST(Verification, CountsPairingsOfOtherRanges)
         {MaxCountedNumber, 36, "the largest range counted"},
     };
     for (const Range& range : ranges)
-        EXPECT_EQ(countSquareSumPairings(range.maxNumber), range.pairings)
+        EXPECT_EQ(countSquareSumPairings(1, range.maxNumber), range.pairings)
             << "1 to " << range.maxNumber << ": " << range.why;
-    EXPECT_THROW(countSquareSumPairings(-1), std::out_of_range);
-    EXPECT_THROW(countSquareSumPairings(MaxCountedNumber + 1), std::out_of_range);
+    EXPECT_EQ(countSquareSumPairings(0, 15), 2) << "0 to 15: 0+4 and 0+9 are squares too";
+    EXPECT_THROW(countSquareSumPairings(-1, 4), std::out_of_range);
+    EXPECT_THROW(countSquareSumPairings(1, MaxCountedNumber + 1), std::out_of_range);
 }
 
 TEST(Verification, TellsAValidPairingThatIsNotTheOnlyOne)
 {
     const std::vector<Couple> listing = listingOf({{1, 15}, {2, 14}, {3, 22}, {4, 21}, {5, 20}, {6, 19}, {7, 18},
         {8, 17}, {9, 16}, {10, 26}, {11, 25}, {12, 24}, {13, 23}});
-    EXPECT_EQ(findAssignmentFault(listing, 26), std::nullopt);
-    const Verdict verdict = verifyAssignment(listing, 26);
+    EXPECT_EQ(findAssignmentFault(listing, 1, 26), std::nullopt);
+    const Verdict verdict = verifyAssignment(listing, 1, 26);
     EXPECT_FALSE(verdict.passed);
     EXPECT_EQ(verdict.summary, "valid but not unique: an exhaustive search finds 6 square-sum pairings of 1 to 26");
 }
@@ -85,7 +86,7 @@ TEST(Verification, NamesTheFirstFaultOfABrokenListing)
             [](std::vector<Couple>& l) {
                 std::swap(l[1], l[2]);
             }},
-        {"1 has no partner",
+        {"1+0 is not a couple of two different numbers from 1 to 18",
             [](std::vector<Couple>& l) {
                 l[0].y = 0;
             }},
@@ -109,8 +110,8 @@ TEST(Verification, NamesTheFirstFaultOfABrokenListing)
     for (const Tampering& tampering : cases) {
         std::vector<Couple> listing = searchedListing();
         tampering.apply(listing);
-        EXPECT_EQ(findAssignmentFault(listing, MaxNumber), tampering.fault);
-        const Verdict verdict = verifyAssignment(listing, MaxNumber);
+        EXPECT_EQ(findAssignmentFault(listing, 1, MaxNumber), tampering.fault);
+        const Verdict verdict = verifyAssignment(listing, 1, MaxNumber);
         EXPECT_FALSE(verdict.passed);
         EXPECT_EQ(verdict.summary.find(std::string("invalid: ") + tampering.fault), 0U) << verdict.summary;
     }

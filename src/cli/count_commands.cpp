@@ -1,0 +1,212 @@
+// Counting for the command line: the progress line on a terminal, Ctrl+C stopping the count, the
+// partners of the lowest number, and every pairing listed by backtracking when they are few.
+#include "count_commands.h"
+
+#include "pairing_count.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace koravel {
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitStopped = 130;
+
+std::atomic<bool> stopRequested = false;
+
+extern "C" void requestStop(int)
+{
+    stopRequested = true;
+}
+
+// Ctrl+C (and a termination request) stop the count at its next check, for a clean end.
+class StopOnInterrupt {
+public:
+    StopOnInterrupt()
+    {
+        stopRequested = false;
+        previousInt_ = std::signal(SIGINT, requestStop);
+        previousTerm_ = std::signal(SIGTERM, requestStop);
+    }
+    ~StopOnInterrupt()
+    {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    StopOnInterrupt(const StopOnInterrupt&) = delete;
+    StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
+
+private:
+    void (*previousInt_)(int) = SIG_DFL;
+    void (*previousTerm_)(int) = SIG_DFL;
+};
+
+// "counting: 45 % done, 12 s, about 15 s left", rewritten in place about once a second, on a
+// terminal only.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::ostream& err) : err_(err), shown_(isatty(fileno(stderr)) != 0) {}
+    ~ProgressLine()
+    {
+        if (drawn_)
+            err_ << "\r\x1b[K" << std::flush;
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void operator()(double share)
+    {
+        if (!shown_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastDrawn_ < std::chrono::seconds(1) && share < 1)
+            return;
+        lastDrawn_ = now;
+        const double elapsed = std::chrono::duration<double>(now - started_).count();
+        const double left = share > 0 ? elapsed * (1 - share) / share : 0;
+        char line[96];
+        std::snprintf(line, sizeof line, "\rcounting: %3.0f %% done, %.0f s, about %.0f s left\x1b[K", share * 100,
+            elapsed, left);
+        err_ << line << std::flush;
+        drawn_ = true;
+    }
+
+private:
+    std::ostream& err_;
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+CountSettings settingsOf(const Options& options)
+{
+    CountSettings settings;
+    settings.threads = options.threads;
+    settings.memoryLimit = static_cast<std::size_t>(options.memoryLimit);
+    settings.piece = {options.pieceIndex, options.pieces};
+    settings.stop = &stopRequested;
+    return settings;
+}
+
+int failed(const CountOutcome& outcome, std::ostream& err)
+{
+    err << "koravel-report: " << (outcome.stopped ? "stopped" : "cannot count: " + *outcome.failure) << '\n';
+    return outcome.stopped ? ExitStopped : ExitFailure;
+}
+
+// Every pairing, the lowest free number paired with each partner in turn.
+void listPairings(std::vector<int>& partner, int first, std::vector<std::vector<int>>& found)
+{
+    int lowest = 0;
+    while (lowest < static_cast<int>(partner.size()) && partner[static_cast<std::size_t>(lowest)] >= 0)
+        ++lowest;
+    if (lowest == static_cast<int>(partner.size())) {
+        found.push_back(partner);
+        return;
+    }
+    for (int other = lowest + 1; other < static_cast<int>(partner.size()); ++other) {
+        int root = 0;
+        const int sum = 2 * first + lowest + other;
+        while ((root + 1) * (root + 1) <= sum)
+            ++root;
+        if (partner[static_cast<std::size_t>(other)] >= 0 || root * root != sum)
+            continue;
+        partner[static_cast<std::size_t>(lowest)] = other;
+        partner[static_cast<std::size_t>(other)] = lowest;
+        listPairings(partner, first, found);
+        partner[static_cast<std::size_t>(lowest)] = -1;
+        partner[static_cast<std::size_t>(other)] = -1;
+    }
+}
+
+}  // namespace
+
+int printCount(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const StopOnInterrupt interrupts;
+    CountSettings settings = settingsOf(options);
+    ProgressLine progress(err);
+    settings.progress = [&progress](double share) {
+        progress(share);
+    };
+    const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settings);
+    if (outcome.failure)
+        return failed(outcome, err);
+    out << toDecimal(outcome.count) << '\n';
+    return 0;
+}
+
+int printPartners(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const StopOnInterrupt interrupts;
+    const CountSettings settings = settingsOf(options);
+    const int lowest = options.range.first;
+    const CountOutcome all = countPairings(numbersOf(lowest, options.range.last), settings);
+    if (all.failure)
+        return failed(all, err);
+    for (int partner = lowest + 1; partner <= options.range.last; ++partner) {
+        int root = 0;
+        while ((root + 1) * (root + 1) <= lowest + partner)
+            ++root;
+        if (root * root != lowest + partner)
+            continue;
+        std::vector<int> rest;
+        for (int number = lowest + 1; number <= options.range.last; ++number) {
+            if (number != partner)
+                rest.push_back(number);
+        }
+        const CountOutcome with = countPairings(rest, settings);
+        if (with.failure)
+            return failed(with, err);
+        out << lowest << " dances with " << partner << " in " << toDecimal(with.count) << " of the "
+            << toDecimal(all.count) << " pairings\n";
+    }
+    return 0;
+}
+
+int printAllPairings(const Options& options, std::ostream& out, std::ostream& err)
+{
+    const StopOnInterrupt interrupts;
+    const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settingsOf(options));
+    if (outcome.failure)
+        return failed(outcome, err);
+    if (outcome.count > static_cast<PairingCount>(options.listLimit)) {
+        err << "koravel-report: there are " << toDecimal(outcome.count) << " pairings, more than " << options.listLimit
+            << "; --all=" << toDecimal(outcome.count) << " lists them all\n";
+        return ExitFailure;
+    }
+    const int first = options.range.first;
+    std::vector<int> partner(static_cast<std::size_t>(options.range.last - first + 1), -1);
+    std::vector<std::vector<int>> found;
+    listPairings(partner, first, found);
+    for (const auto& pairing : found) {
+        std::string line;
+        for (std::size_t index = 0; index < pairing.size(); ++index) {
+            if (static_cast<int>(index) >= pairing[index])
+                continue;
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+            if (!line.empty())
+                line += ' ';
+            line += std::to_string(first + static_cast<int>(index));
+            line += '+';
+            line += std::to_string(first + pairing[index]);
+        }
+        out << line << '\n';
+    }
+    return 0;
+}
+
+}  // namespace koravel

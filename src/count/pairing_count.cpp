@@ -133,6 +133,17 @@ Plan narrowPlan(const Graph& graph)
     return best;
 }
 
+std::string sizeName(std::size_t bytes)
+{
+    const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(units) && bytes >= 1024 && bytes % 1024 == 0) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return std::to_string(bytes) + " " + units[unit];
+}
+
 std::uint64_t mix(State state)
 {
     state ^= state >> 33;
@@ -361,7 +372,7 @@ private:
         }
         if (bytes <= settings_.memoryLimit)
             return std::nullopt;
-        return "the count needs more memory than the limit of " + std::to_string(settings_.memoryLimit >> 20) + " MiB";
+        return "the count needs more memory than the limit of " + sizeName(settings_.memoryLimit);
     }
 
     // Only the states of this piece go on.

@@ -58,5 +58,49 @@ TEST(Options, NamesTheProblemWithARejectedCommandLine)
     }
 }
 
+TEST(Options, TakesARangeAndHowToCount)
+{
+    const auto parsed = parseOptions({"--range", "0-25", "--count", "--threads=4", "--memory", "8G", "--piece", "2/5"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).problem;
+    const Options& options = std::get<Options>(parsed);
+    EXPECT_EQ(options.mode, Mode::Count);
+    EXPECT_EQ(options.range, (Range{0, 25}));
+    EXPECT_TRUE(options.rangeGiven);
+    EXPECT_EQ(options.threads, 4U);
+    EXPECT_EQ(options.memoryLimit, 8ULL << 30);
+    EXPECT_EQ(options.pieceIndex, 1U);
+    EXPECT_EQ(options.pieces, 5U);
+
+    const auto all = parseOptions({"--all=20", "--range=26"});
+    ASSERT_TRUE(std::holds_alternative<Options>(all));
+    EXPECT_EQ(std::get<Options>(all).listLimit, 20);
+    EXPECT_EQ(std::get<Options>(all).range, (Range{1, 26}));
+    EXPECT_FALSE(std::get<Options>(parseOptions({})).rangeGiven) << "without --range, the window's puzzle";
+}
+
+TEST(Options, NamesTheProblemWithARange)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--range", "25"}, "the range '25' holds an odd count of numbers, 25"},
+        {{"--range", "3-9"}, "the range '3-9' holds an odd count of numbers, 7"},
+        {{"--range", "-4-7"}, "the range '-4-7' holds a negative number"},
+        {{"--range", "ten"}, "the range 'ten' is not FIRST-LAST or LAST in whole numbers"},
+        {{"--range", "1-2000"}, "the range '1-2000' is too large: at most 1000 numbers, up to 100000"},
+        {{"--range", "9-2"}, "the range '9-2' ends before it begins"},
+        {{"--range"}, "option '--range' needs a range of numbers"},
+        {{"--range", "8", "--range", "10"}, "'--range' is given twice"},
+        {{"--all=0"}, "the limit of '--all' must be a whole number from 1, not '0'"},
+        {{"--threads", "0"}, "the threads of '--threads' must be a number from 1 to 1024, not '0'"},
+        {{"--memory", "lots"}, "the limit of '--memory' must be a size such as 8G or 512M, not 'lots'"},
+        {{"--piece", "4/3"}, "the piece of '--piece' must be K/M with 1 <= K <= M, not '4/3'"},
+        {{"--count", "--all"}, "'--count' and '--all' cannot be combined"},
+    };
+    for (const auto& [arguments, problem] : cases) {
+        const auto parsed = parseOptions(arguments);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << problem;
+        EXPECT_EQ(std::get<UsageError>(parsed).problem, problem);
+    }
+}
+
 }  // namespace
 }  // namespace koravel

@@ -1,0 +1,84 @@
+// The counter against an independent one (plain backtracking with its own square test) on every
+// range that one can finish, and its pieces, threads, limits and stop.
+#include "pairing_count.h"
+#include "verification.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace koravel {
+namespace {
+
+TEST(PairingCount, AgreesWithBacktrackingOnEveryRangeItFinishes)
+{
+    for (const int first : {0, 1, 2, 5}) {
+        for (int last = first + 1; last - first < MaxCountedNumber; last += 2) {
+            EXPECT_EQ(toDecimal(countPairings(numbersOf(first, last)).count),
+                std::to_string(countSquareSumPairings(first, last)))
+                << first << " to " << last;
+        }
+    }
+}
+
+TEST(PairingCount, CountsKnownRanges)
+{
+    struct Known {
+        int last;
+        const char* pairings;
+    };
+    // 1 to 26 and 1 to 32 counted by hand in the verifier's tests; the rest by this counter,
+    // kept so that a change of order or table shows.
+    const std::vector<Known> ranges
+        = {{6, "0"}, {10, "0"}, {18, "1"}, {26, "6"}, {32, "36"}, {50, "54363"}, {64, "83801506"}};
+    for (const Known& range : ranges)
+        EXPECT_EQ(toDecimal(countPairings(numbersOf(1, range.last)).count), range.pairings) << "1 to " << range.last;
+    EXPECT_EQ(toDecimal(countPairings({}).count), "1") << "nobody to pair";
+    EXPECT_EQ(toDecimal(countPairings(numbersOf(1, 9)).count), "0") << "an odd count";
+}
+
+TEST(PairingCount, PiecesAddUpAndThreadsAgree)
+{
+    const std::vector<int> numbers = numbersOf(1, 56);
+    CountSettings one;
+    one.threads = 1;
+    const PairingCount whole = countPairings(numbers, one).count;
+    for (const unsigned pieces : {2U, 3U, 7U}) {
+        PairingCount sum = 0;
+        for (unsigned index = 0; index < pieces; ++index) {
+            CountSettings piece;
+            piece.threads = 3;
+            piece.piece = {index, pieces};
+            sum += countPairings(numbers, piece).count;
+        }
+        EXPECT_EQ(toDecimal(sum), toDecimal(whole)) << pieces << " pieces";
+    }
+    CountSettings many;
+    many.threads = 8;
+    EXPECT_EQ(toDecimal(countPairings(numbers, many).count), toDecimal(whole));
+}
+
+TEST(PairingCount, StopsAtALimitOrWhenAsked)
+{
+    CountSettings tight;
+    tight.memoryLimit = 64 * 1024;
+    const CountOutcome limited = countPairings(numbersOf(1, 60), tight);
+    ASSERT_TRUE(limited.failure.has_value());
+    EXPECT_EQ(*limited.failure, "the count needs more memory than the limit of 64 KiB");
+    EXPECT_FALSE(limited.stopped);
+
+    std::atomic<bool> stop = true;
+    CountSettings stopped;
+    stopped.stop = &stop;
+    const CountOutcome outcome = countPairings(numbersOf(1, 60), stopped);
+    EXPECT_TRUE(outcome.stopped);
+}
+
+TEST(PairingCount, WritesAllOf128Bits)
+{
+    EXPECT_EQ(toDecimal(0), "0");
+    EXPECT_EQ(toDecimal(~PairingCount{0}), "340282366920938463463374607431768211455");
+}
+
+}  // namespace
+}  // namespace koravel

@@ -58,10 +58,14 @@ private:
 class ProgressLine {
 public:
     explicit ProgressLine(std::ostream& err) : err_(err), shown_(isatty(fileno(stderr)) != 0) {}
-    ~ProgressLine()
+    ~ProgressLine() { erase(); }
+
+    // Takes the line away, before the answer is printed.
+    void erase()
     {
         if (drawn_)
             err_ << "\r\x1b[K" << std::flush;
+        drawn_ = false;
     }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -143,6 +147,7 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
         progress(share);
     };
     const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settings);
+    progress.erase();
     if (outcome.failure)
         return failed(outcome, err);
     out << toDecimal(outcome.count) << '\n';

@@ -158,8 +158,14 @@ class StateTable {
 public:
     void clear()
     {
-        keys_.clear();
-        counts_.clear();
+        std::fill(keys_.begin(), keys_.end(), Empty);
+        used_ = 0;
+    }
+
+    void release()
+    {
+        keys_ = {};
+        counts_ = {};
         used_ = 0;
     }
 
@@ -235,9 +241,12 @@ private:
     std::size_t used_ = 0;
 };
 
+// Packed to 24 bytes: a 128-bit member would align the pair to 32.
 struct Output {
     State state;
-    PairingCount count;
+    std::uint64_t low;
+    std::uint64_t high;
+    PairingCount count() const { return (PairingCount{high} << 64) | low; }
 };
 
 class FrontierCount {
@@ -257,13 +266,16 @@ public:
         outcome.width = plan_.width;
         tables_[shardOf(0)].add(0, 1);
         const std::size_t steps = plan_.order.size();
-        // Pieces split the states after the first quarter of the turns.
-        const std::size_t splitTurn = std::max<std::size_t>(1, steps / 4);
+        // Pieces split the states as soon as there are enough of them to share out evenly, before
+        // the frontier is at its widest; every piece splits at the same turn, as the order is the same.
+        bool split = settings_.piece.of <= 1;
         for (std::size_t t = 0; t < steps; ++t) {
             if (const auto failure = step(t))
                 return stoppedWith(outcome, *failure);
-            if (settings_.piece.of > 1 && t + 1 == splitTurn)
+            if (!split && (stateCount() >= PiecesSplitAt * settings_.piece.of || t + 1 == steps)) {
                 keepPiece();
+                split = true;
+            }
             if (settings_.progress)
                 settings_.progress(static_cast<double>(t + 1) / static_cast<double>(steps));
         }
@@ -273,6 +285,17 @@ public:
 
 private:
     std::size_t shardOf(State state) const { return (mix(state) >> 40) % threads_; }
+
+    // States per piece at the turn where the pieces part.
+    static constexpr std::size_t PiecesSplitAt = 256;
+
+    std::size_t stateCount() const
+    {
+        std::size_t count = 0;
+        for (const auto& table : tables_)
+            count += table.size();
+        return count;
+    }
 
     bool stopRequested() const { return settings_.stop != nullptr && settings_.stop->load(std::memory_order_relaxed); }
 
@@ -316,7 +339,8 @@ private:
             std::size_t visited = 0;
             const auto emit = [&](State state, PairingCount count) {
                 if ((state & ending) == 0)
-                    boxes[shardOf(state)].push_back({state, count});
+                    boxes[shardOf(state)].push_back(
+                        {state, static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(count >> 64)});
             };
             for (unsigned shard = 0; shard < threads_; ++shard) {
                 const StateTable& table = tables_[shard];
@@ -338,7 +362,7 @@ private:
             table.clear();
             for (unsigned worker = 0; worker < threads_; ++worker) {
                 for (const Output& output : outbox_[worker][shard]) {
-                    if (!table.add(output.state, output.count))
+                    if (!table.add(output.state, output.count()))
                         overflow = true;
                 }
             }
@@ -348,6 +372,9 @@ private:
             return "stopped";
         if (const auto failure = checkMemory())
             return failure;
+        // The old states are all in the outboxes now: their tables go before the new ones grow.
+        for (auto& table : tables_)
+            table.release();
         inParallel(merge);
         if (overflow)
             return "the count has more than 128 bits";

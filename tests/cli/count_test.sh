@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# koravel-report's counts as a user runs them: the number alone on standard output, a progress
+# line only on a terminal, Ctrl+C stopping a long count at once, a memory limit and --all's limit
+# refused with one line.
+# usage: count_test.sh KORAVEL_REPORT
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+source "$here/../support/skip.sh"
+report=$(realpath "$1")
+skip_unless command -v script -- "script (util-linux) is not installed"
+fail() { echo "FAILED: $*"; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+"$report" --range 40 --count >"$scratch/out" 2>"$scratch/err"
+[ "$(cat "$scratch/out")" = 755 ] && [ ! -s "$scratch/err" ] || fail "not on a terminal: $(cat "$scratch/out" "$scratch/err")"
+echo "ok: the count alone, and no progress line, off a terminal"
+
+said=$(script -qec "'$report' --range 40 --count" /dev/null </dev/null | tr '\r' '\n' | sed 's/\x1b\[K//g')
+grep -q "^counting: 100 % done" <<<"$said" && grep -q "^755$" <<<"$said" || fail "on a terminal: $said"
+echo "ok: on a terminal, a progress line, then the count"
+
+env --default-signal "$report" --range 88 --count --threads 2 >"$scratch/out" 2>"$scratch/err" &
+counting=$!
+sleep 1
+kill -INT "$counting"
+status=0
+wait "$counting" || status=$?
+[ "$status" -eq 130 ] && [ "$(cat "$scratch/err")" = "koravel-report: stopped" ] && [ ! -s "$scratch/out" ] ||
+    fail "Ctrl+C: status $status, said $(cat "$scratch/err")"
+echo "ok: Ctrl+C stops a count with status 130 and one line"
+
+status=0
+said=$("$report" --range 76 --count --memory 1M 2>&1) || status=$?
+[ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the count needs more memory than the limit of 1 MiB" ] ||
+    fail "a memory limit: status $status, $said"
+status=0
+said=$("$report" --range 32 --all=10 2>&1) || status=$?
+[ "$status" -eq 1 ] && [ "$said" = "koravel-report: there are 36 pairings, more than 10; --all=36 lists them all" ] ||
+    fail "--all's limit: status $status, $said"
+echo "ok: a memory limit and --all's limit refused with one line each"

@@ -20,7 +20,7 @@ all_ranges() {
 count() { "$report" --range "$1" --count; }
 
 printf '%-44s %10s %10s\n' "every range from 1 to 2 up to" "koravel" "peer"
-for last in 56 64; do
+for last in 56 60; do
     printf '%-44s %9.2fs %9.2fs\n' "1 to $last" "$(all_ranges "$last" count)" "$(all_ranges "$last" "$peer")"
 done
 printf '%-44s %9.2fs %10s\n' "1 to 80" "$(all_ranges 80 count)" "(minutes)"

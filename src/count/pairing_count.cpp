@@ -367,7 +367,8 @@ private:
                 }
             }
         };
-        inParallel(produce);
+        const bool parallel = stateCount() >= StatesWorthThreads;
+        inParallel(produce, parallel);
         if (stopped || stopRequested())
             return "stopped";
         if (const auto failure = checkMemory())
@@ -375,7 +376,7 @@ private:
         // The old states are all in the outboxes now: their tables go before the new ones grow.
         for (auto& table : tables_)
             table.release();
-        inParallel(merge);
+        inParallel(merge, parallel);
         if (overflow)
             return "the count has more than 128 bits";
         std::swap(tables_, next_);
@@ -415,11 +416,15 @@ private:
         std::swap(tables_, next_);
     }
 
+    // A few states are quicker on this thread than the threads are to start.
+    static constexpr std::size_t StatesWorthThreads = 1 << 16;
+
     template <typename Work>
-    void inParallel(Work work)
+    void inParallel(Work work, bool parallel)
     {
-        if (threads_ == 1) {
-            work(0);
+        if (threads_ == 1 || !parallel) {
+            for (unsigned worker = 0; worker < threads_; ++worker)
+                work(worker);
             return;
         }
         std::vector<std::thread> workers;

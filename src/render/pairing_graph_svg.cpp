@@ -218,14 +218,15 @@ double pictureHeight(const Scene& scene)
     return scene.geometry.legendTop() + static_cast<double>(rows) * LegendRowHeight + 16;
 }
 
-std::string drawScene(const Scene& scene, const std::string& svgAttributes, const std::string& title)
+std::string drawScene(
+    const Scene& scene, const std::string& svgAttributes, const std::string& title, const std::string& style = "")
 {
     // Whole pixels: HTML takes no fraction in an <svg> element's width and height.
     const auto width = std::lround(scene.geometry.width());
     const auto height = std::lround(pictureHeight(scene));
     std::ostringstream header;
     header << "<svg " << svgAttributes << " width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 "
-           << width << " " << height << "\" style=\"font-family: " << FontFamily << "\">\n"
+           << width << " " << height << "\" style=\"" << style << "font-family: " << FontFamily << "\">\n"
            << "  <title>" << markupEscaped(title) << "</title>\n"
            << "  <rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
     SvgWriter svg;
@@ -236,6 +237,15 @@ std::string drawScene(const Scene& scene, const std::string& svgAttributes, cons
     drawLegend(svg, scene);
     svg.raw("</svg>\n");
     return svg.str();
+}
+
+// On a page the picture fills its column but shrinks no further than keeps its numbers at 12
+// CSS pixels (they are 15 in the picture): a wider range scrolls instead, and zoom enlarges it.
+std::string pageStyle(const Geometry& geometry)
+{
+    const auto width = std::lround(geometry.width());
+    return "width: 100%; max-width: " + std::to_string(width) + "px; min-width: " + std::to_string(width * 4 / 5)
+        + "px; ";
 }
 
 std::string rangeName(const Report& report)
@@ -309,7 +319,7 @@ std::string renderPassGraph(const Report& report, std::size_t passIndex)
         if (drawn.role == Role::Paired)
             scene.takenNumbers.insert(scene.takenNumbers.end(), {drawn.couple.x, drawn.couple.y});
     }
-    return drawScene(scene, "role=\"img\"", passTitle(pass.number));
+    return drawScene(scene, "role=\"img\"", passTitle(pass.number), pageStyle(scene.geometry));
 }
 
 std::string renderFinalGraph(const Report& report)
@@ -323,7 +333,7 @@ std::string renderFinalGraph(const Report& report)
         if (!pass.forcedPairings.empty())
             scene.legend.push_back({Role::Paired, pass.number, forcedInPass(pass)});
     }
-    return drawScene(scene, "role=\"img\"", "The final assignment of " + rangeName(report));
+    return drawScene(scene, "role=\"img\"", "The final assignment of " + rangeName(report), pageStyle(scene.geometry));
 }
 
 }  // namespace koravel

@@ -35,10 +35,44 @@ std::string forcedPairings(const std::vector<Couple>& forced)
     return coupleList(forced) + " are forced: in each, one number has no other candidate.";
 }
 
+// Where forced pairings stop short, what the search does next, in the report's words. Appended
+// piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
+std::string remarksSummary(const std::vector<Remark>& remarks)
+{
+    std::string said;
+    for (const Remark& remark : remarks) {
+        const std::string couple = coupleList({remark.couple});
+        switch (remark.kind) {
+        case Remark::Kind::NoCandidateLeft:
+            said += ' ';
+            said += noCandidateLeftLine(remark.couple.x);
+            said += '.';
+            break;
+        case Remark::Kind::Choice:
+            said += " Nothing is forced: ";
+            said += couple;
+            said += " is tried, ";
+            said += std::to_string(remark.couple.x);
+            said += " having ";
+            said += std::to_string(remark.candidateCount);
+            said += " candidates.";
+            break;
+        case Remark::Kind::Undo:
+            said += ' ';
+            said += couple;
+            said += " is undone.";
+            break;
+        }
+    }
+    return said;
+}
+
 std::string passSummary(const Pass& pass)
 {
-    return candidateCount(pass.candidates.size()) + " among the numbers still free. "
-        + forcedPairings(pass.forcedPairings);
+    const std::string candidates = candidateCount(pass.candidates.size()) + " among the numbers still free.";
+    if (!pass.remarks.empty() && pass.forcedPairings.empty())
+        return candidates + remarksSummary(pass.remarks);
+    return candidates + " " + forcedPairings(pass.forcedPairings) + remarksSummary(pass.remarks);
 }
 
 int hostessPartner(const Report& read)

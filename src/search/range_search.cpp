@@ -81,16 +81,18 @@ private:
         return None;
     }
 
-    // The window's scan, counts cleared as it goes, with two guards that 1 to 18 never needs: a
-    // number paired before, whose LastCandidate is old, and a candidate paired earlier in this
-    // scan, are not paired again. A free number has a candidate here, so its LastCandidate is
-    // of this pass, and a count of 1 at either end names the couple itself.
+    // The window's scan, counts cleared as it goes, with guards that 1 to 18 never needs: a
+    // number paired before this pass is passed over (its LastCandidate is old, and clearing
+    // through it could hide a forced pairing), and a candidate paired earlier in this scan is not
+    // paired again. A free number has a candidate here, so its LastCandidate is of this pass, and
+    // a count of 1 at either end names the couple itself.
     bool scanForcedPairings()
     {
+        const std::vector<int> pairedBefore = Partner;
         bool MadeForcedPairing = false;
         for (int x = first_; x <= last_; ++x) {
             const int c = at(LastCandidate, x);
-            if (c == None)
+            if (c == None || pairedBefore[static_cast<std::size_t>(x - first_)] != None)
                 continue;
             if ((at(CandidateCount, x) == 1 || at(CandidateCount, c) == 1) && isFree(x) && isFree(c)) {
                 at(Partner, x) = c;

@@ -19,12 +19,20 @@ page=$scratch/steps.html
 "$report" --html "$page"
 
 # tidy -errors lists errors and warnings instead of the tidied page; either fails the test
-# (exit status 1 means warnings, 2 errors).
-if ! tidy -errors -quiet "$page" >/dev/null 2>"$scratch/tidy.log"; then
-    echo "tidy finds fault with the page:"
-    cat "$scratch/tidy.log"
-    exit 1
-fi
+# (exit status 1 means warnings, 2 errors). The window's puzzle, a range with a choice undone,
+# one from 0, and one without a pairing.
+for range in "" 38 0-25 10; do
+    checked=$page
+    if [ -n "$range" ]; then
+        checked=$scratch/steps-$range.html
+        "$report" --range "$range" --html "$checked"
+    fi
+    if ! tidy -errors -quiet "$checked" >/dev/null 2>"$scratch/tidy.log"; then
+        echo "tidy finds fault with the page of ${range:-1 to 18}:"
+        cat "$scratch/tidy.log"
+        exit 1
+    fi
+done
 
 mkdir -p "$scratch/home"
 HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \

@@ -68,34 +68,6 @@ void pressKey(const TForm1& form, HWND focused, WPARAM key)
     }
 }
 
-// Types keys as a person does, through the system's input queue, and lets the window's message
-// loop, with its dialog manager, handle them.
-void typeKeys(const TForm1& form, std::initializer_list<WORD> keys)
-{
-    std::vector<INPUT> inputs;
-    for (const WORD key : keys) {
-        for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = key;
-            input.ki.dwFlags = flags;
-            inputs.push_back(input);
-        }
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    const ULONGLONG until = GetTickCount64() + 500;
-    while (GetTickCount64() < until) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessageW(form.Handle, &message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-        Sleep(10);
-    }
-}
-
 // Lets the window's message loop run for a while, as it does between a user's actions.
 void pumpMessages(const TForm1& form, DWORD milliseconds)
 {
@@ -112,19 +84,40 @@ void pumpMessages(const TForm1& form, DWORD milliseconds)
     }
 }
 
+INPUT keyInput(WORD key, DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    return input;
+}
+
+// Each key pressed and released, through the system's input queue.
+void sendKeys(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        inputs.push_back(keyInput(key, 0));
+        inputs.push_back(keyInput(key, KEYEVENTF_KEYUP));
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Types keys as a person does, and lets the window's message loop, with its dialog manager,
+// handle them.
+void typeKeys(const TForm1& form, std::initializer_list<WORD> keys)
+{
+    sendKeys(keys);
+    pumpMessages(form, 500);
+}
+
 // Presses Ctrl+C through the system's input queue.
 void typeControlC(const TForm1& form)
 {
-    std::vector<INPUT> inputs;
-    for (const auto& [key, flags] : std::vector<std::pair<WORD, DWORD>>{
-             {VK_CONTROL, 0}, {'C', 0}, {'C', KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}}) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.dwFlags = flags;
-        inputs.push_back(input);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    INPUT inputs[] = {keyInput(VK_CONTROL, 0), keyInput('C', 0), keyInput('C', KEYEVENTF_KEYUP),
+        keyInput(VK_CONTROL, KEYEVENTF_KEYUP)};
+    SendInput(static_cast<UINT>(std::size(inputs)), inputs, sizeof(INPUT));
     pumpMessages(form, 300);
 }
 
@@ -473,17 +466,7 @@ TEST_F(Win32Form, CopiesTheCurrentLineAndTheWholeReport)
             GetMenuStringW(menu, static_cast<UINT>(item), name, std::size(name), MF_BYPOSITION);
             items.emplace_back(name, name + wcslen(name));
         }
-        std::vector<INPUT> keys;
-        for (const WORD key : {WORD{VK_DOWN}, WORD{VK_DOWN}, WORD{VK_RETURN}}) {
-            for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-                INPUT input{};
-                input.type = INPUT_KEYBOARD;
-                input.ki.wVk = key;
-                input.ki.dwFlags = flags;
-                keys.push_back(input);
-            }
-        }
-        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+        sendKeys({VK_DOWN, VK_DOWN, VK_RETURN});
     });
     RECT list;
     GetWindowRect(form_->possiblepairs, &list);

@@ -263,7 +263,6 @@ public:
     CountOutcome run()
     {
         CountOutcome outcome;
-        outcome.width = plan_.width;
         tables_[shardOf(0)].add(0, 1);
         const std::size_t steps = plan_.order.size();
         // Pieces split the states as soon as there are enough of them to share out evenly, before
@@ -475,7 +474,6 @@ CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings&
     const Plan plan = narrowPlan(graph);
     if (plan.width > MaxWidth) {
         CountOutcome outcome;
-        outcome.width = plan.width;
         outcome.failure = "no order of the numbers keeps fewer than 64 waiting at once";
         return outcome;
     }

@@ -39,7 +39,6 @@ struct CountOutcome {
     // beyond 128 bits.
     std::optional<std::string> failure;
     bool stopped = false;
-    int width = 0;  // the most numbers waiting at once in the order used
 };
 
 // Counts the ways to split numbers (distinct, at most 400 of them, 0 or more) into couples whose

@@ -33,9 +33,11 @@ mkdir -m 700 "$scratch/runtime" "$scratch/home" "$scratch/opener-path" "$scratch
 # The server picks a free display itself (-displayfd) and names it once it is ready. xvfb-run
 # --auto-servernum picks one before its server starts, so tests run side by side can end up
 # on one display. The server takes any cookie in its file; clients look one up by display.
+# -noreset: a helper that connects and leaves first (the accessibility bus's launcher sets a
+# root property) would otherwise reset the server while openbox or the window connects.
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 xauth -q -f "$scratch/server-cookie" add :0 . "$cookie"
-Xvfb -displayfd 3 -auth "$scratch/server-cookie" -nolisten tcp -screen 0 "${screen}x24" \
+Xvfb -displayfd 3 -auth "$scratch/server-cookie" -nolisten tcp -noreset -screen 0 "${screen}x24" \
     3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine: installed silently, its Add/Remove
-# Programs entry complete and typed, the installed window worked from outside; installed again
-# elsewhere and over an older version, each time replacing what was there; then uninstalled with
-# nothing left in the files or the registry. And the ZIP, unpacked and run.
+# Programs entry complete and typed, the installed window worked from outside; refused over a
+# running Koravel; installed again, moved elsewhere and over an older version, each time replacing
+# what was there; installed for the current user beside the installation for everyone; then
+# uninstalled with nothing left in the files or the registry. And the ZIP, unpacked and run.
 # usage: installer_test.sh BUILD_DIR WINE DRIVER
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
 build=$(realpath "$1") wine=$2 driver=$3
 skip_unless command -v makensis -- "makensis (nsis) is not installed"
+skip_unless command -v xdotool -- "xdotool is not installed"
 : "${WINEPREFIX:?the test runs in the Wine prefix of its run}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
-entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Koravel'
+machine_entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Koravel'
+user_entry='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Koravel'
+entry=$machine_entry
 
 # usage: pack VERSION: an installer of this build that says it is VERSION.
 pack() {
@@ -21,11 +25,15 @@ pack() {
         -D "CPACK_PACKAGE_FILE_NAME=Koravel-$1-win64" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
     echo "$scratch/$1/Koravel-$1-win64.exe"
 }
+# Returns the installer's own status, once every process it started has ended.
 install() {
-    PATH="$scratch/no-browser:$PATH" "$wine" "$@"
+    local status=0
+    PATH="$scratch/no-browser:$PATH" "$wine" "$@" || status=$?
     wineserver --wait
+    return "$status"
 }
 value() { "$wine" reg query "$entry" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name {$1 = ""; print}'; }
+text_value() { value "$1" | sed 's/^ *REG_SZ *//'; }
 registry() {
     "$wine" regedit /E "$scratch/registry.reg" >/dev/null 2>&1
     wineserver --wait
@@ -43,7 +51,7 @@ current=$(pack "$version")
 older=$(pack 0.9.0)
 registry >"$scratch/before.reg"
 
-install "$current" /S
+install "$current" /S /AllUsers
 installed="$WINEPREFIX/drive_c/Program Files/Koravel"
 [ -f "$installed/bin/koravel.exe" ] || fail "nothing installed in $installed"
 [ "$(find "$WINEPREFIX/drive_c" -name 'Koravel.lnk' | wc -l)" -ge 1 ] || fail "no Start-menu shortcut"
@@ -55,27 +63,61 @@ for name in EstimatedSize NoModify NoRepair; do
 done
 [ "$(value DisplayVersion | awk '{print $2}')" = "$version" ] || fail "DisplayVersion: $(value DisplayVersion)"
 case "$(value DisplayIcon)" in */*) fail "DisplayIcon mixes / and \\: $(value DisplayIcon)" ;; esac
-[ "$(value QuietUninstallString | sed 's/^ *REG_SZ *//')" = '"C:\Program Files\Koravel\Uninstall.exe" /S' ] ||
+[ "$(text_value QuietUninstallString)" = '"C:\Program Files\Koravel\Uninstall.exe" /S' ] ||
     fail "QuietUninstallString: $(value QuietUninstallString)"
-echo "installed in C:\\Program Files\\Koravel, with a Start-menu shortcut and a complete, typed entry"
+echo "installed for everyone in C:\\Program Files\\Koravel, with a Start-menu shortcut and a complete, typed entry"
 
 PATH="$scratch/no-browser:$PATH" "$wine" "$driver" "$installed/bin/koravel.exe"
 echo "the installed window works"
 
-# A second install, even one asked to go elsewhere, finds the first and replaces it in place.
-install "$current" /S '/D=C:\Other Place\Koravel'
+# Over a running Koravel the installer says so and stops (silently: exit status 3), leaving it be.
+"$wine" "$installed/bin/koravel.exe" &
+running=$!
+timeout 60 xdotool search --sync --onlyvisible --name '^Koravel$' >/dev/null || fail "the window did not open"
+touch -d '2001-01-01' "$installed/bin/koravel.exe"
+status=0
+# Not install: its wait for every Wine process would wait for the running window too.
+"$wine" "$current" /S /AllUsers || status=$?
+[ "$status" -eq 3 ] || fail "an install over a running Koravel ended with status $status"
+[ "$(stat -c %Y "$installed/bin/koravel.exe")" = "$(date -d 2001-01-01 +%s)" ] || fail "a running Koravel was replaced"
+"$wine" taskkill /im koravel.exe >/dev/null 2>&1
+wait "$running"
+echo "an install over a running Koravel stops and says so"
+
+# A second install finds the first and replaces it in place; one asked to go elsewhere moves it.
+install "$current" /S /AllUsers
 [ "$(installs)" = "$installed/bin/koravel.exe" ] || fail "two installations: $(installs)"
-[ "$(value InstallLocation | sed 's/^ *REG_SZ *//')" = 'C:\Program Files\Koravel' ] || fail "the entry: $(value InstallLocation)"
-echo "a second install replaces the first in place"
+# Wine quotes an argument that holds a blank, and the installer takes /D= unquoted only.
+elsewhere="$WINEPREFIX/drive_c/Elsewhere/Koravel"
+install "$current" /S /AllUsers '/D=C:\Elsewhere\Koravel'
+[ "$(installs)" = "$elsewhere/bin/koravel.exe" ] || fail "the move left: $(installs)"
+[ "$(text_value InstallLocation)" = 'C:\Elsewhere\Koravel' ] || fail "the entry: $(value InstallLocation)"
+[ ! -e "$installed" ] || fail "the move left $installed"
+echo "a second install replaces the first in place, and one asked to go elsewhere moves it there"
 
 # An older version, then this one over it: upgraded in place.
-install "$installed/Uninstall.exe" /S
-install "$older" /S
+install "$elsewhere/Uninstall.exe" /S
+install "$older" /S /AllUsers
 [ "$(value DisplayVersion | awk '{print $2}')" = 0.9.0 ] || fail "the older version is not installed"
-install "$current" /S
+install "$current" /S /AllUsers
 [ "$(installs | wc -l)" -eq 1 ] && [ "$(value DisplayVersion | awk '{print $2}')" = "$version" ] ||
     fail "the upgrade left $(installs) at $(value DisplayVersion)"
 echo "an upgrade over 0.9.0 leaves one installation of $version"
+
+# For the current user only: in the user's own programs folder and registry, beside the other.
+install "$current" /S /CurrentUser
+entry=$user_entry
+mine=$(installs | grep -v "^$installed/") || fail "nothing installed for the current user: $(installs)"
+[ "$(text_value InstallLocation)" = "$("$wine" winepath -w "$(dirname "$(dirname "$mine")")" | tr -d '\r')" ] ||
+    fail "the user's entry names $(value InstallLocation), not where $mine is"
+[ "$(find "$WINEPREFIX/drive_c/users" -name 'Koravel.lnk' | wc -l)" -eq 1 ] || fail "no shortcut in the user's Start menu"
+PATH="$scratch/no-browser:$PATH" "$wine" "$driver" "$mine"
+install "$(dirname "$(dirname "$mine")")/Uninstall.exe" /S
+[ "$(installs)" = "$installed/bin/koravel.exe" ] || fail "uninstalling for the user left: $(installs)"
+[ -z "$(value InstallLocation)" ] || fail "the user's entry is left: $(value InstallLocation)"
+entry=$machine_entry
+[ -n "$(value InstallLocation)" ] || fail "uninstalling for the user took the entry for everyone"
+echo "installed for the current user beside the installation for everyone, and uninstalled alone"
 
 install "$installed/Uninstall.exe" /S
 [ ! -e "$installed" ] || fail "left after uninstalling: $(find "$installed")"

@@ -175,4 +175,16 @@ std::u16string reportLineText(std::string_view line)
     return text;
 }
 
+std::u16string reportLineSpoken(std::string_view line)
+{
+    return line.empty() ? u"blank" : reportLineText(line);
+}
+
+std::string searchAnnouncement(int lineCount, int hostessPartner)
+{
+    const std::string lines = lineCount == 1 ? "1 line" : std::to_string(lineCount) + " lines";
+    return "The search report now holds " + lines + ". The hostess, 1, dances with " + std::to_string(hostessPartner)
+        + ".";
+}
+
 }  // namespace koravel::form

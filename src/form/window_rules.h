@@ -1,6 +1,7 @@
 // The window's rules, the same for both windows and free of any toolkit: where the frame goes in
 // a work area, where the strip goes in the client area, places and fonts at a given DPI, a link
-// colour readable on a face colour, and the form's and the report's texts as UTF-16.
+// colour readable on a face colour, the form's and the report's texts as UTF-16, and what screen
+// readers are told beyond them.
 #pragma once
 
 #include "form_description.h"
@@ -39,5 +40,13 @@ std::u16string windowsText(std::string_view utf8);
 
 // A report line, 8-bit text, as UTF-16: Latin-1 maps every byte to one character.
 std::u16string reportLineText(std::string_view line);
+
+// What a screen reader reads for a report line: a blank line reads as "blank", so that moving
+// onto it is heard; on screen it stays empty.
+std::u16string reportLineSpoken(std::string_view line);
+
+// What screen readers are told, politely, once a search has ended: "The search report now holds
+// 100 lines. The hostess, 1, dances with 15."
+std::string searchAnnouncement(int lineCount, int hostessPartner);
 
 }  // namespace koravel::form

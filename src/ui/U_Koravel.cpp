@@ -1,11 +1,12 @@
 // The window's settings that a form description cannot hold, and its two click handlers.
 #include "U_Koravel.h"
 
+#include "announcer.h"
 #include "build_settings.h"
 #include "form_description.h"
 #include "frame_extents.h"
 #include "list_widget_report.h"
-#include "pairing_search.h"
+#include "report.h"
 #include "report_text.h"
 #include "window_rules.h"
 
@@ -48,6 +49,7 @@ void installAccessibility()
     static const bool installed = [] {
         QAccessible::installFactory(accessibleForm);
         LinkStrip::installAccessibility();
+        Announcer::installAccessibility();
         return true;
     }();
     Q_UNUSED(installed);
@@ -78,6 +80,15 @@ void setIconAfterFirstFrame(QWidget& window)
     window.installEventFilter(new IconAfterFirstFrame(&window));
 }
 
+// Screen readers read a font's size in points, and a font sized in pixels has none (-1): the
+// same height in points draws the same pixels and reads as its size.
+void sizeFontInPoints(QWidget& widget)
+{
+    QFont font = widget.font();
+    font.setPointSizeF(font.pixelSize() * 72.0 / widget.logicalDpiY());
+    widget.setFont(font);
+}
+
 // Qt warns on stderr when it finds no browser to hand an address to; the window ignores that
 // failure, so it keeps quiet about it too.
 class WarningsDropped {
@@ -106,8 +117,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupUi(this);
     setIconAfterFirstFrame(*this);
     possiblepairs->setItemDelegate(new FixedRowHeight(koravel::form::ListRowHeight, possiblepairs));
+    // Qt relates no label to an item view, so the list carries its label's words as its
+    // description, which screen readers say when the list takes the focus.
+    possiblepairs->setAccessibleDescription(Label1->text());
+    sizeFontInPoints(*Memo1);
+    announcer_ = new Announcer(this);
     StaticText1->keepReadable();
-    connect(SolveBtn, &QPushButton::clicked, this, &TForm1::SolveBtnClick);
+    // Screen readers take a widget that receives a button's clicks for one that the button
+    // controls; with the button itself as the receiver, Search controls nothing but the search.
+    connect(SolveBtn, &QPushButton::clicked, SolveBtn, [this] { SolveBtnClick(); });
     connect(StaticText1, &LinkStrip::clicked, this, &TForm1::StaticText1Click);
     centreOnScreen();
 }
@@ -121,9 +139,12 @@ QFont TForm1::formFont()
 
 void TForm1::SolveBtnClick()
 {
+    const koravel::Report report = koravel::recordSearch(Verbose->isChecked());
     ListWidgetReport lines(*possiblepairs);
-    koravel::ReportWriter report(lines);
-    koravel::SearchPairings(report, Verbose->isChecked());
+    koravel::ReportWriter writer(lines);
+    koravel::replay(report, writer);
+    announcer_->announce(QString::fromStdString(
+        koravel::form::searchAnnouncement(possiblepairs->count(), report.finalListing.front().y)));
 }
 
 void TForm1::StaticText1Click()

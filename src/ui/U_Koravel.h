@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QWidget>
 
+class Announcer;
+
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ protected:
 
 private:
     void centreOnScreen();
+    Announcer* announcer_;  // tells screen readers what a search found
 };
 
 // The one window, created at start-up.

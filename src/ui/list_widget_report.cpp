@@ -12,5 +12,8 @@ void ListWidgetReport::clear()
 
 void ListWidgetReport::append(const std::string& line)
 {
-    list_.addItem(QString::fromStdU16String(koravel::form::reportLineText(line)));
+    auto* item = new QListWidgetItem(QString::fromStdU16String(koravel::form::reportLineText(line)));
+    if (line.empty())
+        item->setData(Qt::AccessibleTextRole, QString::fromStdU16String(koravel::form::reportLineSpoken(line)));
+    list_.addItem(item);
 }

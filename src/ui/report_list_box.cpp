@@ -1,6 +1,7 @@
 // An empty list has no current row to draw the focus on, so it draws it around its viewport.
 #include "report_list_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,6 +26,20 @@ void ReportListBox::focusInEvent(QFocusEvent* event)
 {
     QListWidget::focusInEvent(event);
     viewport()->update();
+    // The view tells screen readers of its current row only when the row changes: coming back,
+    // they would hear the list and its count but not where the user is. A list without a current
+    // row (new from a search) is heard with its description, which explains it. Queued, as Qt
+    // tells of the list's own focus after this handler, and the row must come after.
+    QMetaObject::invokeMethod(this, &ReportListBox::tellCurrentRow, Qt::QueuedConnection);
+}
+
+void ReportListBox::tellCurrentRow()
+{
+    if (!hasFocus() || currentRow() < 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(currentRow());
+    QAccessible::updateAccessibility(&focus);
 }
 
 void ReportListBox::focusOutEvent(QFocusEvent* event)

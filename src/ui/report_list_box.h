@@ -23,6 +23,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Tells screen readers which row is current, as the focus of the list.
+    void tellCurrentRow();
     void copyCurrentLine() const;
     void copyAll() const;
 

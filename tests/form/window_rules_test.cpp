@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace koravel::form {
@@ -38,6 +39,31 @@ TEST(WindowRules, PlacesTheFrameInTheWorkArea)
     };
     for (const Case& row : cases)
         EXPECT_EQ(frameInWorkArea(row.workArea, row.frame), row.placed) << row.what;
+}
+
+// Qt at a scale factor works in logical pixels: the screen shrinks by the scale, the frame not.
+TEST(WindowRules, KeepsTheFrameOnSmallScreensAtLargeScales)
+{
+    const std::vector<Size> screens = {{1024, 768}, {1280, 800}, {1366, 768}, {1920, 1080}, {2560, 1440}};
+    const std::vector<double> scales = {1, 1.25, 1.5, 1.75, 2, 2.5, 3};
+    const Size frame = {863, 556};
+    for (const Size screen : screens) {
+        for (const double scale : scales) {
+            const Rectangle workArea
+                = {0, 0, static_cast<int>(screen.width / scale), static_cast<int>((screen.height - 40) / scale)};
+            const Rectangle placed = frameInWorkArea(workArea, frame);
+            const bool fits = frame.width <= workArea.width && frame.height <= workArea.height;
+            const std::string what = std::to_string(screen.width) + "x" + std::to_string(screen.height) + " at scale "
+                + std::to_string(scale);
+            EXPECT_GE(placed.left, workArea.left) << what << ": the left edge";
+            EXPECT_GE(placed.top, workArea.top) << what << ": the title bar";
+            EXPECT_LE(placed.left + placed.width, workArea.left + workArea.width) << what;
+            EXPECT_LE(placed.top + placed.height, workArea.top + workArea.height) << what << ": the strip";
+            if (fits) {
+                EXPECT_TRUE(placed.width == frame.width && placed.height == frame.height) << what << ": whole";
+            }
+        }
+    }
 }
 
 TEST(WindowRules, KeepsTheStripAlongTheBottomAtFullWidth)
@@ -100,6 +126,14 @@ TEST(WindowRules, GivesTextsAsUtf16)
         << "malformed bytes";
     EXPECT_EQ(reportLineText(" 1+15= 16"), u" 1+15= 16");
     EXPECT_EQ(reportLineText("\xe9"), u"\u00e9") << "Latin-1, a byte to a character";
+}
+
+TEST(WindowRules, TellsScreenReadersWhatTheScreenShows)
+{
+    EXPECT_EQ(reportLineSpoken(""), u"blank");
+    EXPECT_EQ(reportLineSpoken("Pass 1 looking for forced pairings"), u"Pass 1 looking for forced pairings");
+    EXPECT_EQ(searchAnnouncement(100, 15), "The search report now holds 100 lines. The hostess, 1, dances with 15.");
+    EXPECT_EQ(searchAnnouncement(1, 15), "The search report now holds 1 line. The hostess, 1, dances with 15.");
 }
 
 }  // namespace

@@ -60,4 +60,6 @@ class Window:
         return self.box.getState().contains(pyatspi.STATE_CHECKED)
 
     def wait_for_report(self, lines, what):
-        wait_for(what, lambda: report_lines(self.report) == lines, timeout=10)
+        """The golden lines as a screen reader reads them: a blank line as "blank"."""
+        spoken = [line or "blank" for line in lines]
+        wait_for(what, lambda: report_lines(self.report) == spoken, timeout=10)

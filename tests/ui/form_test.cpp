@@ -1,5 +1,6 @@
 // The window as a user meets it: real clicks and keys, its layout, texts and settings.
 #include "U_Koravel.h"
+#include "announcer.h"
 #include "build_settings.h"
 #include "expected_form.h"
 #include "golden.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // Stands in for the browser while it lives: keeps the addresses it is asked to open.
@@ -62,6 +64,10 @@ private slots:
     void keysOnTheFocusedButtonRunTheSearch();
     void focusedEmptyReportShowsTheFocus();
     void assistiveTechnologyFindsTheLinkAndTheWindow();
+    void screenReadersHearTheResultOnceWithoutAFocusMove();
+    void screenReadersHearTheListWithItsLabel();
+    void screenReadersReadBlankRowsAndTheRealFontSize();
+    void staysWhollyOnScreen();
     void stripStaysReadableInEveryTheme_data();
     void stripStaysReadableInEveryTheme();
     void windowCarriesTheIcon();
@@ -194,7 +200,7 @@ void FormTest::usesArialThirteenPixelsEverywhere()
 {
     for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QCOMPARE(control->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(control->font().pixelSize(), koravel::expected::FontPixelHeight);
+        QCOMPARE(QFontInfo(control->font()).pixelSize(), koravel::expected::FontPixelHeight);
         // Liberation Sans has Arial's metrics, so the fixed layout holds.
         QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
     }
@@ -416,6 +422,72 @@ void FormTest::windowCarriesTheIcon()
 {
     QVERIFY(QTest::qWaitFor([this] { return !form->windowIcon().isNull(); }));
     QVERIFY(!form->windowIcon().pixmap(64).isNull());
+}
+
+// What the notification that tells a search's result holds; how it is told (an announcement,
+// or the notification showing itself) only a screen reader sees, as in the Orca test.
+void FormTest::screenReadersHearTheResultOnceWithoutAFocusMove()
+{
+    const auto* announcer = form->findChild<Announcer*>();
+    QVERIFY(announcer != nullptr);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(const_cast<Announcer*>(announcer));
+    QCOMPARE(told->role(), QAccessible::Notification);
+    form->SolveBtn->setFocus();
+    for (const bool progress : {true, false}) {
+        form->Verbose->setChecked(progress);
+        QTest::keyClick(form->SolveBtn, Qt::Key_Space);
+        const QString lines = progress ? QStringLiteral("100 lines") : QStringLiteral("20 lines");
+        QCOMPARE(told->text(QAccessible::Name),
+            QStringLiteral("The search report now holds %1. The hostess, 1, dances with 15.").arg(lines));
+        QCOMPARE(QApplication::focusWidget(), form->SolveBtn);
+    }
+    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const bool ofTheForm
+            = std::any_of(std::begin(koravel::expected::Controls), std::end(koravel::expected::Controls),
+                [control](const auto& expected) { return control->objectName() == QLatin1String(expected.name); });
+        QVERIFY2(ofTheForm || !control->isVisible(), "nothing is drawn beyond the form's controls");
+    }
+}
+
+void FormTest::screenReadersHearTheListWithItsLabel()
+{
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form->possiblepairs);
+    QCOMPARE(list->text(QAccessible::Description), form->Label1->text());
+    QAccessibleInterface* search = QAccessible::queryAccessibleInterface(form->SolveBtn);
+    QVERIFY2(search->relations().isEmpty(), "Search relates to nothing");
+}
+
+void FormTest::screenReadersReadBlankRowsAndTheRealFontSize()
+{
+    clickSearch();
+    QAccessibleTableInterface* rows = QAccessible::queryAccessibleInterface(form->possiblepairs)->tableInterface();
+    QVERIFY(rows != nullptr);
+    QCOMPARE(form->possiblepairs->item(0)->text(), QString());
+    QCOMPARE(rows->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("blank"));
+    QCOMPARE(rows->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Pass 1 looking for forced pairings"));
+
+    QAccessibleTextInterface* memo = QAccessible::queryAccessibleInterface(form->Memo1)->textInterface();
+    QVERIFY(memo != nullptr);
+    int start = 0;
+    int end = 0;
+    const QString attributes = memo->attributes(0, &start, &end);
+    QVERIFY2(attributes.contains(QLatin1String("font-size:10pt")), qPrintable(attributes));
+}
+
+// On any screen at any scale, the frame's title bar and left edge are on the screen, and all of
+// it where it fits.
+void FormTest::staysWhollyOnScreen()
+{
+    const QRect available = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    QVERIFY2(available.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(frame.width())
+                       .arg(frame.height())
+                       .arg(available.width())
+                       .arg(available.height())));
 }
 
 QTEST_MAIN(FormTest)

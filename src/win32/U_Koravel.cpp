@@ -3,8 +3,9 @@
 
 #include "build_settings.h"
 #include "form_table.h"
+#include "link_accessible.h"
 #include "listbox_report.h"
-#include "pairing_search.h"
+#include "report.h"
 #include "report_text.h"
 #include "window_rules.h"
 
@@ -161,6 +162,14 @@ LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lP
     return callOriginal(list, message, wParam, lParam);
 }
 
+// Screen readers meet the strip as a link that they can follow.
+LRESULT CALLBACK stripProcedure(HWND strip, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT)
+        return accessibleLink(strip, wParam);
+    return callOriginal(strip, message, wParam, lParam);
+}
+
 // A multi-line edit keeps Tab for itself; the form's memo hands it on to the next control.
 LRESULT CALLBACK memoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -173,18 +182,47 @@ LRESULT CALLBACK memoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
 }
 
 // Screen readers read a control's name from its label; the memo and the list have none beside
-// them, so they are given the form's accessible names through Dynamic Annotation.
-void annotateName(HWND control, const char* name)
+// them, so they are given the form's accessible names through Dynamic Annotation, and the list
+// the label's words as its description, as in the Qt window.
+void annotate(HWND control, const MSAAPROPID& property, const char* text)
 {
-    if (*name == '\0')
+    if (*text == '\0')
         return;
     IAccPropServices* services = nullptr;
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
             reinterpret_cast<void**>(&services))))
         return;
     services->SetHwndPropStr(
-        control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, windowsText(name).c_str());
+        control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property, windowsText(text).c_str());
     services->Release();
+}
+
+// UI Automation's notification, which Narrator and NVDA read wherever the focus is: looked up
+// when it is used, as it came with Windows 10 1709 and the window runs on 1607.
+enum class NotificationKind { ActionCompleted = 2 };
+enum class NotificationProcessing { MostRecent = 3 };
+using RaiseNotification = HRESULT(WINAPI*)(IUnknown*, NotificationKind, NotificationProcessing, BSTR, BSTR);
+using HostProvider = HRESULT(WINAPI*)(HWND, IUnknown**);
+
+void announce(HWND control, const std::wstring& text)
+{
+    HMODULE automation = LoadLibraryW(L"uiautomationcore.dll");
+    if (automation == nullptr)
+        return;
+    const auto raise = reinterpret_cast<RaiseNotification>(
+        reinterpret_cast<void (*)()>(GetProcAddress(automation, "UiaRaiseNotificationEvent")));
+    const auto hostProvider = reinterpret_cast<HostProvider>(
+        reinterpret_cast<void (*)()>(GetProcAddress(automation, "UiaHostProviderFromHwnd")));
+    IUnknown* provider = nullptr;
+    if (raise != nullptr && hostProvider != nullptr && SUCCEEDED(hostProvider(control, &provider))) {
+        BSTR message = SysAllocString(text.c_str());
+        BSTR activity = SysAllocString(L"Koravel.SearchResult");
+        raise(provider, NotificationKind::ActionCompleted, NotificationProcessing::MostRecent, message, activity);
+        SysFreeString(activity);
+        SysFreeString(message);
+        provider->Release();
+    }
+    FreeLibrary(automation);
 }
 
 void registerWindowClass(WNDPROC procedure)
@@ -248,7 +286,7 @@ void TForm1::createControls()
         controls_[index] = created;
         if (control.checked)
             SendMessageW(created, BM_SETCHECK, BST_CHECKED, 0);
-        annotateName(created, control.accessibleName);
+        annotate(created, PROPID_ACC_NAME, control.accessibleName);
     }
     StaticText1 = controls_[StripIndex];
     Memo1 = controls_[form::indexNamed(form::Controls, "Memo1")];
@@ -259,8 +297,10 @@ void TForm1::createControls()
     // The label's last row reaches a pixel into the list's top edge; under the list, and clipped
     // by it, it leaves that edge drawn, as the Qt window does.
     SetWindowPos(Label1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    annotate(possiblepairs, PROPID_ACC_DESCRIPTION, form::Controls[form::indexNamed(form::Controls, "Label1")].text);
     subclass(Memo1, memoProcedure);
     subclass(possiblepairs, listProcedure);
+    subclass(StaticText1, stripProcedure);
 }
 
 // Places, fonts and row heights are the form's at 96 dots per inch, scaled to the monitor's.
@@ -327,11 +367,14 @@ void TForm1::SolveBtnClick()
 {
     // The list draws once, with the whole report, rather than after every line.
     SendMessageW(possiblepairs, WM_SETREDRAW, FALSE, 0);
+    const koravel::Report report = koravel::recordSearch(SendMessageW(Verbose, BM_GETCHECK, 0, 0) == BST_CHECKED);
     ListBoxReport lines(possiblepairs);
-    koravel::ReportWriter report(lines);
-    koravel::SearchPairings(report, SendMessageW(Verbose, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    koravel::ReportWriter writer(lines);
+    koravel::replay(report, writer);
     SendMessageW(possiblepairs, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(possiblepairs, nullptr, TRUE);
+    const auto count = static_cast<int>(SendMessageW(possiblepairs, LB_GETCOUNT, 0, 0));
+    announce(possiblepairs, windowsText(form::searchAnnouncement(count, report.finalListing.front().y).c_str()));
 }
 
 void TForm1::StaticText1Click()

@@ -2,7 +2,8 @@
 # Gives the smoke test an X server, a session bus with the accessibility bus on it, an empty
 # HOME and a PATH without xdg-open, and checks that no process outlives it. Font caches go to a
 # folder of their own, so that HOME stays empty however fresh the machine's caches are.
-# usage: x11_smoke_test.sh KORAVEL GOLDEN_DIR MAKER_URL_FILE [--screen WxH] [--window-manager]
+# With --orca, Orca reads the window instead (orca_test.py).
+# usage: x11_smoke_test.sh KORAVEL GOLDEN_DIR MAKER_URL_FILE [--screen WxH] [--window-manager] [--orca]
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
@@ -16,14 +17,24 @@ maker_url_file=$(realpath "$3")
 shift 3
 screen=1280x800
 window_manager=()
+driver=$here/x11_smoke_test.py
 while [ $# -gt 0 ]; do
     case $1 in
         --screen) screen=$2; shift 2 ;;
         --window-manager) window_manager=(--window-manager); shift ;;
+        --orca) driver=$here/orca_test.py; shift ;;
         *) echo "unknown option $1"; exit 2 ;;
     esac
 done
 [ ${#window_manager[@]} -eq 0 ] || skip_unless command -v openbox -- "openbox is not installed"
+if [ "$driver" != "$here/x11_smoke_test.py" ]; then
+    skip_unless command -v orca -- "orca is not installed"
+    # Orca runs once per user: the user's own screen reader is never replaced, even under ./dev.
+    if pgrep -u "$(id -u)" -x orca >/dev/null; then
+        echo "skipped: Orca is already running for this user"
+        exit 77
+    fi
+fi
 
 scratch=$(mktemp -d)
 xvfb=
@@ -51,7 +62,7 @@ xauth -q add "$DISPLAY" . "$cookie"
 
 # A process group of its own, so that whatever the session starts can be found afterwards.
 setsid --wait env XDG_RUNTIME_DIR="$scratch/runtime" XDG_CACHE_HOME="$scratch/cache" \
-    dbus-run-session -- /usr/bin/python3 "$here/x11_smoke_test.py" \
+    dbus-run-session -- /usr/bin/python3 "$driver" \
         "$koravel" "$golden" "$maker_url_file" "$scratch/home" "$scratch/opener-path" "$scratch/opened.log" \
         "${window_manager[@]}" &
 session=$!

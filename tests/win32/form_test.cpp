@@ -21,10 +21,16 @@ namespace {
 
 namespace expected = koravel::expected;
 
-std::string textOf(HWND window)
+std::wstring textOfWide(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string textOf(HWND window)
+{
+    const std::wstring text = textOfWide(window);
     return {text.begin(), text.end()};  // the form's texts are ASCII
 }
 
@@ -279,25 +285,73 @@ bool runningUnderWine()
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
+IAccessible* accessibleOf(HWND control)
+{
+    IAccessible* accessible = nullptr;
+    AccessibleObjectFromWindow(
+        control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
+    return accessible;
+}
+
+VARIANT self()
+{
+    VARIANT child;
+    child.vt = VT_I4;
+    child.lVal = CHILDID_SELF;
+    return child;
+}
+
+std::wstring taken(BSTR text)
+{
+    std::wstring kept(text != nullptr ? text : L"");
+    SysFreeString(text);
+    return kept;
+}
+
 TEST_F(Win32Form, NamesTheMemoAndTheListForScreenReaders)
 {
     if (runningUnderWine())
         GTEST_SKIP() << "Wine 8's oleacc does not read names set by Dynamic Annotation back";
     for (const auto& [control, name] : std::vector<std::pair<HWND, std::wstring>>{
              {form_->Memo1, L"Puzzle"}, {form_->possiblepairs, L"Search report"}}) {
-        IAccessible* accessible = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                      reinterpret_cast<void**>(&accessible)),
-            S_OK);
-        VARIANT self;
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
+        IAccessible* accessible = accessibleOf(control);
+        ASSERT_NE(accessible, nullptr);
         BSTR read = nullptr;
-        EXPECT_EQ(accessible->get_accName(self, &read), S_OK);
-        EXPECT_EQ(std::wstring(read != nullptr ? read : L""), name);
-        SysFreeString(read);
+        EXPECT_EQ(accessible->get_accName(self(), &read), S_OK);
+        EXPECT_EQ(taken(read), name);
         accessible->Release();
     }
+    IAccessible* list = accessibleOf(form_->possiblepairs);
+    BSTR description = nullptr;
+    EXPECT_EQ(list->get_accDescription(self(), &description), S_OK);
+    EXPECT_EQ(taken(description), textOfWide(form_->Label1)) << "the label's words describe the list";
+    list->Release();
+}
+
+// The window answers for the strip itself, so this is read back under Wine too.
+TEST_F(Win32Form, ShowsTheStripToScreenReadersAsALinkThatJumps)
+{
+    IAccessible* strip = accessibleOf(form_->StaticText1);
+    ASSERT_NE(strip, nullptr);
+    VARIANT read;
+    ASSERT_EQ(strip->get_accRole(self(), &read), S_OK);
+    EXPECT_EQ(read.vt, VT_I4);
+    EXPECT_EQ(read.lVal, ROLE_SYSTEM_LINK);
+    ASSERT_EQ(strip->get_accState(self(), &read), S_OK);
+    EXPECT_TRUE(read.lVal & STATE_SYSTEM_LINKED);
+    BSTR text = nullptr;
+    ASSERT_EQ(strip->get_accName(self(), &text), S_OK);
+    EXPECT_EQ(taken(text), textOfWide(form_->StaticText1));
+    ASSERT_EQ(strip->get_accDefaultAction(self(), &text), S_OK);
+    EXPECT_EQ(taken(text), L"Jump");
+
+    // The action clicks the strip; the click is taken from the queue before it reaches the shell.
+    ASSERT_EQ(strip->accDoDefaultAction(self()), S_OK);
+    MSG clicked{};
+    ASSERT_TRUE(PeekMessageW(&clicked, form_->Handle, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(HIWORD(clicked.wParam), STN_CLICKED);
+    EXPECT_EQ(reinterpret_cast<HWND>(clicked.lParam), form_->StaticText1);
+    strip->Release();
 }
 
 TEST_F(Win32Form, UsesArialThirteenPixelsAndABoldUnderlinedStrip)

@@ -480,14 +480,10 @@ void FormTest::staysWhollyOnScreen()
 {
     const QRect available = form->screen()->availableGeometry();
     const QRect frame = form->frameGeometry();
-    QVERIFY2(available.contains(frame),
-        qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
-                       .arg(frame.x())
-                       .arg(frame.y())
-                       .arg(frame.width())
-                       .arg(frame.height())
-                       .arg(available.width())
-                       .arg(available.height())));
+    const QString where
+        = QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    const QString screen = QStringLiteral("%1x%2").arg(available.width()).arg(available.height());
+    QVERIFY2(available.contains(frame), qPrintable(where + QStringLiteral(" on ") + screen));
 }
 
 QTEST_MAIN(FormTest)

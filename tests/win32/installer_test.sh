@@ -2,13 +2,14 @@
 # The Windows installer as a user meets it, under Wine: installed silently, its Add/Remove
 # Programs entry complete and typed, the installed window worked from outside; refused over a
 # running Koravel; installed again, moved elsewhere and over an older version, each time replacing
-# what was there; installed for the current user beside the installation for everyone; then
-# uninstalled with nothing left in the files or the registry. And the ZIP, unpacked and run.
-# usage: installer_test.sh BUILD_DIR WINE DRIVER
+# what was there; installed for the current user beside the installation for everyone; its pages
+# clicked through for both scopes; then uninstalled with nothing left in the files or the
+# registry. And the ZIP, unpacked and run.
+# usage: installer_test.sh BUILD_DIR WINE DRIVER INSTALLER_DRIVER
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
-build=$(realpath "$1") wine=$2 driver=$3
+build=$(realpath "$1") wine=$2 driver=$3 installer_driver=$4
 skip_unless command -v makensis -- "makensis (nsis) is not installed"
 skip_unless command -v xdotool -- "xdotool is not installed"
 : "${WINEPREFIX:?the test runs in the Wine prefix of its run}"
@@ -118,6 +119,17 @@ install "$(dirname "$(dirname "$mine")")/Uninstall.exe" /S
 entry=$machine_entry
 [ -n "$(value InstallLocation)" ] || fail "uninstalling for the user took the entry for everyone"
 echo "installed for the current user beside the installation for everyone, and uninstalled alone"
+
+# The pages clicked through, as a user clicks them: for everyone over the installation there is,
+# then just for me; each time Finish starts Koravel.
+install "$installer_driver" "$current" --for-everyone
+[ "$(installs)" = "$installed/bin/koravel.exe" ] || fail "the installation for everyone: $(installs)"
+install "$installer_driver" "$current" --for-me
+entry=$user_entry
+mine=$(installs | grep -v "^$installed/") || fail "nothing installed for the current user: $(installs)"
+install "$(dirname "$(dirname "$mine")")/Uninstall.exe" /S
+entry=$machine_entry
+echo "the pages clicked through for everyone and for me, Koravel run from the finish page"
 
 install "$installed/Uninstall.exe" /S
 [ ! -e "$installed" ] || fail "left after uninstalling: $(find "$installed")"

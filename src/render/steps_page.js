@@ -7,6 +7,7 @@
   const links = Array.from(document.querySelectorAll(".step-links a"));
   const report = document.getElementById("report");
   const status = document.getElementById("status");
+  const buttons = Array.from(document.querySelectorAll("button[data-go]"));
   let current = -1;
 
   // Without script the address jumps to a step's section; with it the step is shown in place.
@@ -39,6 +40,11 @@
       if (linkIndex === index) link.setAttribute("aria-current", "step");
       else link.removeAttribute("aria-current");
     });
+    // aria-disabled rather than disabled: a button that is pressed to the end keeps the focus.
+    buttons.forEach((button) => {
+      const leads = moves[button.dataset.go]();
+      button.setAttribute("aria-disabled", String(leads < 0 || leads >= steps.length || leads === index));
+    });
     markLines(ids[index]);
     status.textContent = "Step " + (index + 1) + " of " + steps.length + ", "
       + step.querySelector("h2").textContent + ": " + step.querySelector(".summary").textContent;
@@ -59,7 +65,7 @@
   };
   const keys = { ArrowLeft: moves.previous, ArrowRight: moves.next, Home: moves.first, End: moves.last };
 
-  document.querySelectorAll("button[data-go]").forEach((button) => {
+  buttons.forEach((button) => {
     button.addEventListener("click", () => go(moves[button.dataset.go]()));
   });
   links.forEach((link, index) => {

@@ -186,6 +186,10 @@ class StepsPage(unittest.TestCase):
     def click(self, label):
         self.browser.find_element(By.XPATH, f"//button[text()='{label}']").click()
 
+    def disabled_buttons(self):
+        buttons = self.browser.find_elements(By.CSS_SELECTOR, "button[data-go]")
+        return {button.get_attribute("data-go") for button in buttons if button.get_attribute("aria-disabled") == "true"}
+
     def press(self, key):
         self.browser.find_element(By.TAG_NAME, "body").send_keys(key)
 
@@ -245,6 +249,9 @@ class StepsPage(unittest.TestCase):
         for number, (move, step) in enumerate(moves):
             move()
             self.assert_at_step(step, f"move {number}")
+            at_an_end = {"first": step == 0, "previous": step == 0, "next": step == last, "last": step == last}
+            self.assertEqual(self.disabled_buttons(), {name for name, ends in at_an_end.items() if ends},
+                             f"move {number}: only the buttons that lead nowhere are marked disabled")
 
     def test_a_linked_step_opens_at_that_step(self):
         for step, step_id in [(2, "pass=3"), (len(PASSES), "final"), (0, "nonsense")]:

@@ -290,6 +290,17 @@ class StepsPage(unittest.TestCase):
         self.assertEqual(self.browser.get_log("browser"), [])
 
 
+    def test_printed_every_step_shows_and_the_whole_report(self):
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
+        for section in self.browser.find_elements(By.CSS_SELECTOR, "section.step"):
+            self.assertTrue(section.find_element(By.TAG_NAME, "svg").is_displayed(), "every step is printed")
+        self.assertFalse(self.browser.find_element(By.CSS_SELECTOR, ".controls").is_displayed(), "no buttons on paper")
+        report = self.browser.find_element(By.ID, "report")
+        heights = self.browser.execute_script("return [arguments[0].clientHeight, arguments[0].scrollHeight]", report)
+        self.assertEqual(heights[0], heights[1], "the report is printed whole, not cut at its scrolling height")
+
+
 class StepsPageWithoutScript(unittest.TestCase):
     def test_every_step_and_the_whole_report_show(self):
         browser = start_browser(script=False)

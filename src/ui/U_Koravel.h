@@ -28,7 +28,7 @@ protected:
 
 private:
     void centreOnScreen();
-    Announcer* announcer_;  // tells screen readers what a search found
+    Announcer* announcer_ = nullptr;  // tells screen readers what a search found
 };
 
 // The one window, created at start-up.

@@ -7,7 +7,6 @@ Run by x11_smoke_test.sh --orca, which supplies the display, the session bus, th
 a PATH folder without a browser opener.
 """
 import os
-import re
 import signal
 import subprocess
 import sys
@@ -39,9 +38,8 @@ def write_speech_settings():
         settings.write('AddModule "to-file" "sd_generic" "to-file.conf"\nDefaultModule "to-file"\n'
                        'AudioOutputMethod "alsa"\nAudioALSADevice "null"\nTimeout 1\n')
     with open(os.path.join(modules, "to-file.conf"), "w", encoding="utf-8") as module:
-        # One call per text: no splitting at punctuation.
         module.write(f'GenericExecuteSynth "printf \'%s\\\\n\' \\\'$DATA\\\' >> {SPOKEN}"\n'
-                     'GenericDelimiters ""\nAddVoice "en" "MALE1" "default"\n')
+                     'AddVoice "en" "MALE1" "default"\n')
 
 
 class Listener:
@@ -51,20 +49,23 @@ class Listener:
         self.heard = 0
 
     def press(self, key, *expected, timeout=20):
-        """Presses key, then waits until Orca has said every expected text since the last key;
-        returns what it said, its texts joined (Speech Dispatcher gets a long one in sentences)."""
+        """Presses key, then waits until Orca has said something, and every expected text, since
+        the last key; returns what it said, its texts joined (Speech Dispatcher gets a long one in
+        sentences)."""
         subprocess.run(["xdotool", "key", key], check=True)
         return self.hear(*expected, what=f"Orca to say {expected} after {key}", timeout=timeout)
 
     def hear(self, *expected, what, timeout=20):
         def said():
-            new = " ".join(line.strip() for line in spoken()[self.heard:])
-            return new if all(text in new for text in expected) else None
+            texts = spoken()
+            new = " ".join(line.strip() for line in texts[self.heard:])
+            heard_all = len(texts) > self.heard and all(text in new for text in expected)
+            return (len(texts), new) if heard_all else None
         try:
-            new = wait_for(what, said, timeout=timeout)
+            # Counted where it was read: a text spoken afterwards belongs to the next key.
+            self.heard, new = wait_for(what, said, timeout=timeout)
         except AssertionError as failure:
             raise AssertionError(f"{failure}; Orca said since the last key: {spoken()[self.heard:]}") from None
-        self.heard = len(spoken())
         return new
 
 
@@ -93,7 +94,7 @@ def search_and_hear(listener, lines):
 def read_down_to_the_answer(listener):
     """Arrows down the report until the hostess's couple is read, as a user looks for it."""
     for _ in range(25):
-        if listener.press("Down", "").rstrip(".") == ANSWER:
+        if listener.press("Down").rstrip(".") == ANSWER:
             print(f"arrowing down the list, Orca reads the answer: {ANSWER!r}")
             return
     raise AssertionError(f"Orca never read {ANSWER!r}: {spoken()[-25:]}")

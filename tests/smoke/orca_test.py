@@ -10,6 +10,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 from koravel_driver import wait_for
 
@@ -43,30 +44,40 @@ def write_speech_settings():
 
 
 class Listener:
-    """What Orca says after each key, waited for as a user waits to hear it."""
+    """What Orca says after each key, waited for as a user waits to hear it: to the end, so that a
+    late part of one answer (under load Orca may add "not selected." a while later) is never taken
+    for the answer to the next key."""
+
+    QUIET = 0.8  # seconds without a new text that end an answer
 
     def __init__(self):
         self.heard = 0
 
     def press(self, key, *expected, timeout=20):
-        """Presses key, then waits until Orca has said something, and every expected text, since
-        the last key; returns what it said, its texts joined (Speech Dispatcher gets a long one in
-        sentences)."""
+        """Presses key, then waits until Orca has said every expected text since the last key, and
+        then nothing more; returns what it said, its texts joined (Speech Dispatcher gets a long
+        one in sentences)."""
         subprocess.run(["xdotool", "key", key], check=True)
         return self.hear(*expected, what=f"Orca to say {expected} after {key}", timeout=timeout)
 
     def hear(self, *expected, what, timeout=20):
         def said():
-            texts = spoken()
-            new = " ".join(line.strip() for line in texts[self.heard:])
-            heard_all = len(texts) > self.heard and all(text in new for text in expected)
-            return (len(texts), new) if heard_all else None
+            new = " ".join(line.strip() for line in spoken()[self.heard:])
+            return new if new and all(text in new for text in expected) else None
         try:
-            # Counted where it was read: a text spoken afterwards belongs to the next key.
-            self.heard, new = wait_for(what, said, timeout=timeout)
+            wait_for(what, said, timeout=timeout)
+            count = wait_for(f"Orca to finish after {what}", self.quiet, timeout=timeout)
         except AssertionError as failure:
             raise AssertionError(f"{failure}; Orca said since the last key: {spoken()[self.heard:]}") from None
+        new = said()
+        self.heard = count
         return new
+
+    def quiet(self):
+        """The number of texts spoken, once no new one has come for QUIET seconds."""
+        count = len(spoken())
+        time.sleep(self.QUIET)
+        return count if len(spoken()) == count else None
 
 
 def start_orca():
@@ -94,7 +105,7 @@ def search_and_hear(listener, lines):
 def read_down_to_the_answer(listener):
     """Arrows down the report until the hostess's couple is read, as a user looks for it."""
     for _ in range(25):
-        if listener.press("Down").rstrip(".") == ANSWER:
+        if ANSWER in listener.press("Down"):
             print(f"arrowing down the list, Orca reads the answer: {ANSWER!r}")
             return
     raise AssertionError(f"Orca never read {ANSWER!r}: {spoken()[-25:]}")

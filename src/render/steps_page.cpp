@@ -177,12 +177,19 @@ std::string reportText(const Report& read)
 }
 
 // Inline style and script only: the page loads nothing, and its policy says so to the browser.
+// The script runs by its hash, so that no other inline script could; the pictures' style
+// attributes need inline style.
+std::string contentSecurityPolicy()
+{
+    return std::string("default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-") + StepsPageScriptSha256
+        + "'";
+}
+
 std::string pageHead()
 {
     return std::string("<head>\n<meta charset=\"utf-8\">\n")
         + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        + "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-          "script-src 'unsafe-inline'\">\n"
+        + "<meta http-equiv=\"Content-Security-Policy\" content=\"" + contentSecurityPolicy() + "\">\n"
         + "<meta name=\"color-scheme\" content=\"light dark\">\n"
         + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + StepsPageStyle + "</style>\n</head>\n";
 }
@@ -220,7 +227,7 @@ std::string renderStepsPage(const Report& read)
     return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read) + stepNavigation(read)
         + "<main>\n<div class=\"steps\">\n" + stepSections(read) + "</div>\n"
         + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(read)
-        + "</section>\n</main>\n<script>\n" + StepsPageScript + "</script>\n</body>\n</html>\n";
+        + "</section>\n</main>\n<script>" + StepsPageScript + "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace koravel

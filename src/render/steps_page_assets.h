@@ -5,5 +5,6 @@ namespace koravel {
 
 extern const char* const StepsPageStyle;
 extern const char* const StepsPageScript;
+extern const char* const StepsPageScriptSha256;  // base64, for the page's Content-Security-Policy
 
 }  // namespace koravel

@@ -290,6 +290,17 @@ class StepsPage(unittest.TestCase):
         self.assertEqual(self.browser.get_log("browser"), [])
 
 
+    def test_the_policy_runs_the_pages_own_script_and_no_other(self):
+        self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, ".controls").is_displayed(), "the page's script ran")
+        planted = self.browser.execute_script(
+            "const planted = document.createElement('script');"
+            "planted.textContent = 'window.plantedRan = true';"
+            "document.body.append(planted);"
+            "return window.plantedRan === true")
+        self.assertFalse(planted, "an inline script that the policy does not name runs")
+        refusals = [entry["message"] for entry in self.browser.get_log("browser")]
+        self.assertTrue(refusals and all("Content Security Policy" in refusal for refusal in refusals), refusals)
+
     def test_printed_every_step_shows_and_the_whole_report(self):
         self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
         self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})

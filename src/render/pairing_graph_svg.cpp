@@ -22,12 +22,16 @@ constexpr double LegendRowHeight = 24;
 constexpr const char* FontFamily = "Liberation Sans, Arial, Helvetica, sans-serif";
 constexpr const char* CandidateColour = "#B8B8B8";
 constexpr const char* InkColour = "#333333";
+constexpr const char* RingColour = "#D55E00";
+constexpr double RingGap = 6;  // from a number's disc to its ring
 
 // Colour-blind-safe (Okabe and Ito), dark enough to stand out against the thin grey lines.
 constexpr std::array<const char*, 6> PassColours = {"#E69F00", "#56B4E9", "#009E73", "#0072B2", "#D55E00", "#CC79A7"};
 
-// Each role has a class of its own, so a page can restyle the picture for its colour scheme.
-enum class Role { Candidate, Paired, Forced };
+// Each role has a class of its own, so a page can restyle the picture for its colour scheme:
+// a candidate, a couple paired before the step, one forced at it, one tried (chosen where
+// nothing was forced), one undone, and the answer.
+enum class Role { Candidate, Paired, Forced, Tried, Undone, Answer };
 
 struct DrawnCouple {
     Couple couple;
@@ -39,6 +43,7 @@ struct LegendRow {
     Role role;
     int passNo;
     std::string text;
+    bool ring = false;  // a ringed number's sample instead of a line
 };
 
 // Where the numbers of the range stand: on a circle, the first at the top, the others clockwise.
@@ -66,7 +71,8 @@ struct Scene {
     Geometry geometry;
     std::string heading;
     std::vector<DrawnCouple> couples;
-    std::vector<int> takenNumbers;  // paired before the pass shown, so out of its scan
+    std::vector<int> takenNumbers;  // paired before the step shown, so out of its scan
+    std::vector<int> ringedNumbers;  // the numbers the step is about
     std::vector<LegendRow> legend;
 };
 
@@ -99,11 +105,9 @@ public:
 
     void line(Point from, Point to, Role role, int passNo)
     {
-        const bool candidate = role == Role::Candidate;
         out_ << "  <line class=\"" << roleClass(role) << "\" x1=\"" << from.x << "\" y1=\"" << from.y << "\" x2=\""
-             << to.x << "\" y2=\"" << to.y << "\" stroke=\"" << (candidate ? CandidateColour : passColour(passNo))
-             << "\" stroke-width=\"" << (candidate ? 1.2 : 5.0) << "\" stroke-linecap=\"round\""
-             << (role == Role::Forced ? " stroke-dasharray=\"12 9\"" : "") << "/>\n";
+             << to.x << "\" y2=\"" << to.y << "\" stroke=\"" << stroke(role, passNo) << "\" stroke-width=\""
+             << strokeWidth(role) << "\" stroke-linecap=\"round\"" << dashes(role) << "/>\n";
     }
 
     void circle(
@@ -137,8 +141,36 @@ private:
         case Role::Candidate: return "candidate";
         case Role::Paired: return "paired";
         case Role::Forced: return "forced";
+        case Role::Tried: return "tried";
+        case Role::Undone: return "undone";
+        case Role::Answer: return "answer";
         }
         return "";
+    }
+
+    static const char* stroke(Role role, int passNo)
+    {
+        if (role == Role::Candidate || role == Role::Undone)
+            return CandidateColour;
+        return role == Role::Answer ? InkColour : passColour(passNo);
+    }
+
+    static double strokeWidth(Role role)
+    {
+        if (role == Role::Candidate)
+            return 1.2;
+        return role == Role::Answer ? 9.0 : 5.0;
+    }
+
+    // Besides colour, the line's pattern tells the roles apart.
+    static const char* dashes(Role role)
+    {
+        switch (role) {
+        case Role::Forced: return " stroke-dasharray=\"12 9\"";
+        case Role::Tried:
+        case Role::Undone: return " stroke-dasharray=\"1 10\"";
+        default: return "";
+        }
     }
 
     std::ostringstream out_;
@@ -157,20 +189,30 @@ Point midpoint(const Geometry& geometry, const Couple& couple)
     return {(from.x + to.x) / 2, (from.y + to.y) / 2};
 }
 
+bool isThin(Role role)
+{
+    return role == Role::Candidate || role == Role::Undone;
+}
+
 // The thin lines first, so that no candidate crosses over a pairing; the badges last.
 void drawCouples(SvgWriter& svg, const Geometry& geometry, const std::vector<DrawnCouple>& couples)
 {
     for (const bool thin : {true, false}) {
         for (const DrawnCouple& drawn : couples) {
-            if ((drawn.role == Role::Candidate) == thin)
+            if (isThin(drawn.role) == thin)
                 svg.line(numberPosition(geometry, drawn.couple.x), numberPosition(geometry, drawn.couple.y), drawn.role,
                     drawn.passNo);
         }
     }
     for (const DrawnCouple& drawn : couples) {
-        if (drawn.role != Role::Candidate && drawn.passNo > 0)
+        if (!isThin(drawn.role) && drawn.passNo > 0)
             drawPassBadge(svg, midpoint(geometry, drawn.couple), drawn.passNo);
     }
+}
+
+void drawRing(SvgWriter& svg, Point centre, double radius)
+{
+    svg.circle("ring", centre, radius, "none", RingColour, 3);
 }
 
 void drawNumbers(SvgWriter& svg, const Geometry& geometry, const std::vector<int>& takenNumbers)
@@ -192,6 +234,12 @@ void drawNumbers(SvgWriter& svg, const Geometry& geometry, const std::vector<int
     svg.text({hostess.x, hostess.y - NodeRadius - 14}, "hostess", 14, true);
 }
 
+void drawRings(SvgWriter& svg, const Geometry& geometry, const std::vector<int>& ringedNumbers)
+{
+    for (const int number : ringedNumbers)
+        drawRing(svg, numberPosition(geometry, number), NodeRadius + RingGap);
+}
+
 constexpr double LegendLineStart = 60;
 constexpr double LegendLineEnd = 110;
 constexpr double LegendTextStart = 130;
@@ -199,15 +247,20 @@ constexpr double LegendTextStart = 130;
 void drawLegend(SvgWriter& svg, const Scene& scene)
 {
     double y = scene.geometry.legendTop();
+    const Point sample{(LegendLineStart + LegendLineEnd) / 2, 0};
     for (const LegendRow& row : scene.legend) {
-        svg.line({LegendLineStart, y}, {LegendLineEnd, y}, row.role, row.passNo);
-        if (row.role != Role::Candidate)
-            drawPassBadge(svg, {(LegendLineStart + LegendLineEnd) / 2, y}, row.passNo);
+        if (row.ring) {
+            drawRing(svg, {sample.x, y}, 10);
+        } else {
+            svg.line({LegendLineStart, y}, {LegendLineEnd, y}, row.role, row.passNo);
+            if (!isThin(row.role) && row.passNo > 0)
+                drawPassBadge(svg, {sample.x, y}, row.passNo);
+        }
         svg.text({LegendTextStart, y}, row.text, 14, false, true);
         y += LegendRowHeight;
     }
     if (!scene.takenNumbers.empty()) {
-        svg.circle("number taken", {(LegendLineStart + LegendLineEnd) / 2, y}, 9, InkColour, InkColour, 1.5);
+        svg.circle("number taken", {sample.x, y}, 9, InkColour, InkColour, 1.5);
         svg.text({LegendTextStart, y}, "a number paired in an earlier pass, no longer scanned", 14, false, true);
     }
 }
@@ -234,6 +287,7 @@ std::string drawScene(
     svg.text({scene.geometry.centreX(), 36}, scene.heading, 22, true);
     drawCouples(svg, scene.geometry, scene.couples);
     drawNumbers(svg, scene.geometry, scene.takenNumbers);
+    drawRings(svg, scene.geometry, scene.ringedNumbers);
     drawLegend(svg, scene);
     svg.raw("</svg>\n");
     return svg.str();
@@ -244,29 +298,13 @@ std::string drawScene(
 std::string pageStyle(const Geometry& geometry)
 {
     const auto width = std::lround(geometry.width());
-    return "width: 100%; max-width: " + std::to_string(width) + "px; min-width: " + std::to_string(width * 4 / 5)
+    return "width: 100%; max-width: " + std::to_string(width) + "px; min-width: " + std::to_string((width * 4 + 4) / 5)
         + "px; ";
 }
 
 std::string rangeName(const Report& report)
 {
     return std::to_string(report.first) + " to " + std::to_string(report.last);
-}
-
-std::string forcedInPass(const Pass& pass)
-{
-    return "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings);
-}
-
-// The couples forced in the given passes, thick, with a legend row per pass that forced any.
-void addPairedCouples(Scene& scene, std::vector<Pass>::const_iterator first, std::vector<Pass>::const_iterator last)
-{
-    for (auto pass = first; pass != last; ++pass) {
-        for (const Couple& couple : pass->forcedPairings)
-            scene.couples.push_back({couple, Role::Paired, pass->number});
-        if (!pass->forcedPairings.empty())
-            scene.legend.push_back({Role::Paired, pass->number, forcedInPass(*pass)});
-    }
 }
 
 void addCandidates(Scene& scene, const Pass& pass)
@@ -278,62 +316,140 @@ void addCandidates(Scene& scene, const Pass& pass)
             {Role::Candidate, pass.number, "candidate couple in pass " + std::to_string(pass.number)});
 }
 
-std::string passTitle(int passNo)
+std::vector<Couple> couplesOf(const std::vector<HeldCouple>& held)
 {
-    return "Square-sum couples at pass " + std::to_string(passNo);
+    std::vector<Couple> couples;
+    for (const HeldCouple& one : held)
+        couples.push_back(one.couple);
+    return couples;
 }
 
-int passThatForced(const Report& report, const Couple& couple)
+// The couples that hold, thick, their numbers taken when the step scans the rest, and a legend
+// row for what each pass forced and each couple tried.
+void addHeldCouples(Scene& scene, const std::vector<HeldCouple>& held, bool taken)
 {
-    for (const Pass& pass : report.passes) {
-        if (std::find(pass.forcedPairings.begin(), pass.forcedPairings.end(), couple) != pass.forcedPairings.end())
-            return pass.number;
+    for (const HeldCouple& one : held) {
+        scene.couples.push_back({one.couple, one.tried ? Role::Tried : Role::Paired, one.passNo});
+        if (taken)
+            scene.takenNumbers.insert(scene.takenNumbers.end(), {one.couple.x, one.couple.y});
     }
-    return 0;
+    for (auto group = held.begin(); group != held.end();) {
+        const auto end = std::find_if(group, held.end(),
+            [&](const HeldCouple& one) { return one.passNo != group->passNo || one.tried != group->tried; });
+        if (group->passNo > 0) {
+            const std::string what = group->tried ? "tried in pass " : "forced in pass ";
+            scene.legend.push_back({group->tried ? Role::Tried : Role::Paired, group->passNo,
+                what + std::to_string(group->passNo) + ": " + coupleList(couplesOf({group, end}))});
+        }
+        group = end;
+    }
+}
+
+void addRing(Scene& scene, int number, const std::string& text)
+{
+    scene.ringedNumbers.push_back(number);
+    scene.legend.push_back({Role::Candidate, 0, text, true});
+}
+
+void addPassStep(Scene& scene, const Pass& pass, const SearchStep& step)
+{
+    addCandidates(scene, pass);
+    for (const Couple& couple : pass.forcedPairings)
+        scene.couples.push_back({couple, Role::Forced, pass.number});
+    if (!pass.forcedPairings.empty())
+        scene.legend.push_back({Role::Forced, pass.number,
+            "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings) + " (dashed)"});
+    addHeldCouples(scene, step.held, true);
+    std::vector<int> lone;
+    for (const Couple& couple : pass.forcedPairings) {
+        if (const int number = numberWithOneCandidate(pass, couple); number >= 0)
+            lone.push_back(number);
+    }
+    if (!lone.empty()) {
+        scene.ringedNumbers = lone;
+        scene.legend.push_back({Role::Candidate, 0, "ringed: a number with no other candidate", true});
+    }
+}
+
+void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
+{
+    const Pass& pass = report.passes[step.passIndex];
+    const Remark& remark = step.remark(report);
+    const std::string number = std::to_string(remark.couple.x);
+    switch (remark.kind) {
+    case Remark::Kind::NoCandidateLeft:
+        addCandidates(scene, pass);
+        addHeldCouples(scene, step.held, true);
+        addRing(scene, remark.couple.x, "ringed: " + number + ", left without a candidate");
+        break;
+    case Remark::Kind::Choice:
+        addCandidates(scene, pass);
+        addHeldCouples(scene, step.held, true);
+        scene.couples.push_back({remark.couple, Role::Tried, pass.number});
+        scene.legend.push_back({Role::Tried, pass.number, "tried now: " + coupleList({remark.couple}) + " (dotted)"});
+        addRing(scene, remark.couple.x, "ringed: " + number + ", the free number with the fewest candidates");
+        break;
+    case Remark::Kind::Undo:
+        addHeldCouples(scene, step.held, true);
+        for (const HeldCouple& one : step.undone)
+            scene.couples.push_back({one.couple, Role::Undone, one.passNo});
+        scene.legend.push_back({Role::Undone, 0, "undone: " + coupleList(couplesOf(step.undone))});
+        break;
+    }
+}
+
+// The hostess's couple is the puzzle's answer: drawn thicker and her partner ringed.
+void addFinalStep(Scene& scene, const Report& report, const SearchStep& step)
+{
+    addHeldCouples(scene, step.held, false);
+    for (DrawnCouple& drawn : scene.couples) {
+        const Couple& couple = drawn.couple;
+        if (couple.x != report.first && couple.y != report.first)
+            continue;
+        drawn.role = Role::Answer;
+        const int partner = couple.x == report.first ? couple.y : couple.x;
+        scene.legend.push_back({Role::Answer, 0,
+            "the answer: the hostess, " + std::to_string(report.first) + ", dances with " + std::to_string(partner)});
+        scene.ringedNumbers.push_back(partner);
+    }
+}
+
+std::string stepTitle(const Report& report, const SearchStep& step)
+{
+    switch (step.kind) {
+    case SearchStep::Kind::Pass:
+    case SearchStep::Kind::Remark:
+        return "Square-sum couples at pass " + std::to_string(report.passes[step.passIndex].number);
+    case SearchStep::Kind::Final: break;
+    }
+    return "The final assignment";
 }
 
 }  // namespace
 
 std::string renderPairingGraph(const Report& report)
 {
-    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}};
+    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}, {}};
     if (!report.passes.empty())
         addCandidates(scene, report.passes.front());
-    addPairedCouples(scene, report.passes.begin(), report.passes.end());
+    addHeldCouples(scene, searchSteps(report).back().held, false);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         + drawScene(scene, "xmlns=\"http://www.w3.org/2000/svg\"",
             "Square-sum couples of " + rangeName(report) + ", found by passes of forced pairing");
 }
 
-std::string renderPassGraph(const Report& report, std::size_t passIndex)
+std::string renderStepGraph(const Report& report, const SearchStep& step)
 {
-    const Pass& pass = report.passes.at(passIndex);
-    Scene scene{geometryOf(report), passTitle(pass.number), {}, {}, {}};
-    addCandidates(scene, pass);
-    for (const Couple& couple : pass.forcedPairings)
-        scene.couples.push_back({couple, Role::Forced, pass.number});
-    if (!pass.forcedPairings.empty())
-        scene.legend.push_back({Role::Forced, pass.number, forcedInPass(pass) + " (dashed)"});
-    addPairedCouples(scene, report.passes.begin(), report.passes.begin() + static_cast<std::ptrdiff_t>(passIndex));
-    for (const DrawnCouple& drawn : scene.couples) {
-        if (drawn.role == Role::Paired)
-            scene.takenNumbers.insert(scene.takenNumbers.end(), {drawn.couple.x, drawn.couple.y});
+    const std::string title = stepTitle(report, step);
+    Scene scene{geometryOf(report), title, {}, {}, {}, {}};
+    switch (step.kind) {
+    case SearchStep::Kind::Pass: addPassStep(scene, report.passes[step.passIndex], step); break;
+    case SearchStep::Kind::Remark: addRemarkStep(scene, report, step); break;
+    case SearchStep::Kind::Final: addFinalStep(scene, report, step); break;
     }
-    return drawScene(scene, "role=\"img\"", passTitle(pass.number), pageStyle(scene.geometry));
-}
-
-std::string renderFinalGraph(const Report& report)
-{
-    Scene scene{geometryOf(report), "The final assignment", {}, {}, {}};
-    for (const Couple& couple : report.finalListing) {
-        if (couple.x < couple.y)
-            scene.couples.push_back({couple, Role::Paired, passThatForced(report, couple)});
-    }
-    for (const Pass& pass : report.passes) {
-        if (!pass.forcedPairings.empty())
-            scene.legend.push_back({Role::Paired, pass.number, forcedInPass(pass)});
-    }
-    return drawScene(scene, "role=\"img\"", "The final assignment of " + rangeName(report), pageStyle(scene.geometry));
+    const std::string described
+        = step.kind == SearchStep::Kind::Final ? "The final assignment of " + rangeName(report) : title;
+    return drawScene(scene, "role=\"img\"", described, pageStyle(scene.geometry));
 }
 
 }  // namespace koravel

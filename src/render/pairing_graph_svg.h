@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report.h"
+#include "search_steps.h"
 
 #include <cstddef>
 #include <string>
@@ -9,15 +10,15 @@
 namespace koravel {
 
 // A file of its own: the numbers on a circle, the first pass's candidate couples as thin lines
-// and every forced pairing as a thick line in its pass's colour, labelled with the pass number.
+// and every couple of the final assignment as a thick line in the colour of the pass that
+// forced it (dotted where it was tried), labelled with the pass number.
 std::string renderPairingGraph(const Report& report);
 
-// An <svg> element for a page, at the pass report.passes[passIndex]: its candidate couples thin,
-// its forced pairings thick and dashed, the couples of earlier passes thick and their numbers
-// filled, as no longer in the scan.
-std::string renderPassGraph(const Report& report, std::size_t passIndex);
-
-// An <svg> element for a page: the final assignment, each couple labelled with its pass.
-std::string renderFinalGraph(const Report& report);
+// An <svg> element for a page at one step (search_steps.h): at a pass, its candidate couples
+// thin, its forced pairings thick and dashed, the couples paired before it thick (tried ones
+// dotted) and their numbers filled, as no longer in the scan, and the number that forced each
+// pairing ringed; at a number left without a candidate, a couple tried or one undone, that
+// number or couple; at the end, the final assignment with the answer singled out.
+std::string renderStepGraph(const Report& report, const SearchStep& step);
 
 }  // namespace koravel

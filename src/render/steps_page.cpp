@@ -5,6 +5,7 @@
 #include "markup_escape.h"
 #include "pairing_graph_svg.h"
 #include "report_text.h"
+#include "search_steps.h"
 #include "steps_page_assets.h"
 
 #include <algorithm>
@@ -19,6 +20,12 @@ std::string passStepId(int passNo)
     return "pass=" + std::to_string(passNo);
 }
 
+// A pass's remarks follow it as steps of their own: pass=13.1, pass=13.2.
+std::string remarkStepId(int passNo, std::size_t remarkIndex)
+{
+    return passStepId(passNo) + "." + std::to_string(remarkIndex + 1);
+}
+
 std::string candidateCount(std::size_t count)
 {
     if (count == 0)
@@ -26,53 +33,88 @@ std::string candidateCount(std::size_t count)
     return std::to_string(count) + (count == 1 ? " candidate couple" : " candidate couples");
 }
 
-std::string forcedPairings(const std::vector<Couple>& forced)
+// "18 has only one candidate left: 7", for each forced pairing whose pass shows it so.
+std::string whyForced(const Pass& pass)
 {
-    if (forced.empty())
-        return "Nothing is forced, so the search ends.";
-    if (forced.size() == 1)
-        return coupleList(forced) + " is forced: one of its numbers has no other candidate.";
-    return coupleList(forced) + " are forced: in each, one number has no other candidate.";
+    std::string reasons;
+    for (const Couple& couple : pass.forcedPairings) {
+        const int lone = numberWithOneCandidate(pass, couple);
+        if (lone < 0)
+            continue;
+        reasons += reasons.empty() ? ": " : "; ";
+        reasons += std::to_string(lone);
+        reasons += " has only one candidate left: ";
+        reasons += std::to_string(lone == couple.x ? couple.y : couple.x);
+    }
+    return reasons;
 }
 
-// Where forced pairings stop short, what the search does next, in the report's words. Appended
-// piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
-std::string remarksSummary(const std::vector<Remark>& remarks)
+std::string forcedPairings(const Pass& pass)
 {
-    std::string said;
-    for (const Remark& remark : remarks) {
-        const std::string couple = coupleList({remark.couple});
-        switch (remark.kind) {
-        case Remark::Kind::NoCandidateLeft:
-            said += ' ';
-            said += noCandidateLeftLine(remark.couple.x);
-            said += '.';
-            break;
-        case Remark::Kind::Choice:
-            said += " Nothing is forced: ";
-            said += couple;
-            said += " is tried, ";
-            said += std::to_string(remark.couple.x);
-            said += " having ";
-            said += std::to_string(remark.candidateCount);
-            said += " candidates.";
-            break;
-        case Remark::Kind::Undo:
-            said += ' ';
-            said += couple;
-            said += " is undone.";
-            break;
-        }
-    }
-    return said;
+    const std::vector<Couple>& forced = pass.forcedPairings;
+    if (forced.empty())
+        return pass.remarks.empty() ? "Nothing is forced, so the search ends." : "Nothing is forced.";
+    std::string why = whyForced(pass);
+    if (why.empty())
+        why = forced.size() == 1 ? ": one of its numbers has no other candidate"
+                                 : ": in each, one number has no other candidate";
+    return coupleList(forced) + (forced.size() == 1 ? " is forced" : " are forced") + why + ".";
 }
 
 std::string passSummary(const Pass& pass)
 {
-    const std::string candidates = candidateCount(pass.candidates.size()) + " among the numbers still free.";
-    if (!pass.remarks.empty() && pass.forcedPairings.empty())
-        return candidates + remarksSummary(pass.remarks);
-    return candidates + " " + forcedPairings(pass.forcedPairings) + remarksSummary(pass.remarks);
+    return candidateCount(pass.candidates.size()) + " among the numbers still free. " + forcedPairings(pass);
+}
+
+struct StepText {
+    std::string id;
+    std::string link;
+    std::string heading;
+    std::string summary;
+};
+
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
+StepText remarkText(const Pass& pass, const SearchStep& step)
+{
+    const Remark& remark = pass.remarks[step.remarkIndex];
+    const std::string couple = coupleList({remark.couple});
+    const std::string number = std::to_string(remark.couple.x);
+    const std::string passName = "Pass " + std::to_string(pass.number) + ": ";
+    StepText text{remarkStepId(pass.number, step.remarkIndex), {}, {}, {}};
+    switch (remark.kind) {
+    case Remark::Kind::NoCandidateLeft:
+        text.link = "Dead end " + number;
+        text.heading = passName + "a dead end";
+        text.summary = noCandidateLeftLine(remark.couple.x) + ".";
+        break;
+    case Remark::Kind::Choice:
+        text.link = "Try " + couple;
+        text.heading = passName + "a couple tried";
+        text.summary = "Nothing is forced, so ";
+        text.summary += couple;
+        text.summary += " is tried: ";
+        text.summary += number;
+        text.summary += " has the fewest candidates, ";
+        text.summary += std::to_string(remark.candidateCount);
+        text.summary += ". The passes go on under that choice.";
+        break;
+    case Remark::Kind::Undo: {
+        text.link = "Undo " + couple;
+        text.heading = passName + "a couple undone";
+        text.summary = couple;
+        text.summary += " is undone";
+        std::vector<Couple> followed;
+        for (std::size_t index = 1; index < step.undone.size(); ++index)
+            followed.push_back(step.undone[index].couple);
+        if (!followed.empty()) {
+            text.summary += ", with what followed from it: ";
+            text.summary += coupleList(followed);
+        }
+        text.summary += '.';
+        break;
+    }
+    }
+    return text;
 }
 
 int hostessPartner(const Report& read)
@@ -96,36 +138,47 @@ std::string finalSummary(const Report& read)
     return answer + " The couples: " + coupleList(couples) + ".";
 }
 
-std::string stepSection(
-    const std::string& id, const std::string& heading, const std::string& summary, const std::string& picture)
+StepText stepText(const Report& read, const SearchStep& step)
 {
-    return "<section class=\"step\" id=\"" + id + "\">\n<h2>" + markupEscaped(heading) + "</h2>\n<p class=\"summary\">"
-        + markupEscaped(summary) + "</p>\n" + picture + "</section>\n";
+    switch (step.kind) {
+    case SearchStep::Kind::Pass: {
+        const Pass& pass = read.passes[step.passIndex];
+        const std::string name = "Pass " + std::to_string(pass.number);
+        return {passStepId(pass.number), name, name + " of " + std::to_string(read.passes.size()), passSummary(pass)};
+    }
+    case SearchStep::Kind::Remark: return remarkText(read.passes[step.passIndex], step);
+    case SearchStep::Kind::Final: break;
+    }
+    return {FinalStepId, "Final", "The final assignment", finalSummary(read)};
 }
 
-std::string stepSections(const Report& read)
+std::string stepSection(const StepText& text, const std::string& picture)
+{
+    return "<section class=\"step\" id=\"" + text.id + "\">\n<h2>" + markupEscaped(text.heading)
+        + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n" + picture + "</section>\n";
+}
+
+std::string stepSections(const Report& read, const std::vector<SearchStep>& steps)
 {
     std::string sections;
-    const std::string passCount = std::to_string(read.passes.size());
-    for (std::size_t index = 0; index < read.passes.size(); ++index) {
-        const Pass& pass = read.passes[index];
-        sections += stepSection(passStepId(pass.number), "Pass " + std::to_string(pass.number) + " of " + passCount,
-            passSummary(pass), renderPassGraph(read, index));
-    }
-    return sections + stepSection(FinalStepId, "The final assignment", finalSummary(read), renderFinalGraph(read));
+    for (const SearchStep& step : steps)
+        sections += stepSection(stepText(read, step), renderStepGraph(read, step));
+    return sections;
 }
 
-std::string stepLinks(const Report& read)
+std::string stepLinks(const Report& read, const std::vector<SearchStep>& steps)
 {
     std::string links = "<ol class=\"step-links\">\n";
-    for (const Pass& pass : read.passes) {
-        links += "<li><a href=\"#" + passStepId(pass.number) + "\">Pass " + std::to_string(pass.number) + "</a></li>\n";
+    for (const SearchStep& step : steps) {
+        const StepText text = stepText(read, step);
+        links += "<li><a href=\"#" + text.id + "\">" + markupEscaped(text.link) + "</a></li>\n";
     }
-    return links + "<li><a href=\"#" + FinalStepId + "\">Final</a></li>\n</ol>\n";
+    return links + "</ol>\n";
 }
 
 // The report's lines in markup, each non-empty one tagged with its step: the lines a pass writes
-// belong to that pass, the final assignment's to the final step, the empty lines between to none.
+// belong to that pass, a remark's line to its own step, the final assignment's to the final
+// step, the empty lines between to none.
 class StepTaggedText final : public SearchListener, private ReportList {
 public:
     StepTaggedText() : writer_(*this) {}
@@ -133,14 +186,28 @@ public:
     void searchBegins(int first, int last) override { writer_.searchBegins(first, last); }
     void passBegins(int passNo) override
     {
+        passNo_ = passNo;
+        remarks_ = 0;
         step_ = passStepId(passNo);
         writer_.passBegins(passNo);
     }
     void candidate(int x, int y) override { writer_.candidate(x, y); }
     void forcedPairing(int x, int y) override { writer_.forcedPairing(x, y); }
-    void noCandidateLeft(int number) override { writer_.noCandidateLeft(number); }
-    void choice(int x, int y, int candidateCount) override { writer_.choice(x, y, candidateCount); }
-    void undo(int x, int y) override { writer_.undo(x, y); }
+    void noCandidateLeft(int number) override
+    {
+        nextRemark();
+        writer_.noCandidateLeft(number);
+    }
+    void choice(int x, int y, int candidateCount) override
+    {
+        nextRemark();
+        writer_.choice(x, y, candidateCount);
+    }
+    void undo(int x, int y) override
+    {
+        nextRemark();
+        writer_.undo(x, y);
+    }
     void noPairing(int withoutPartner) override
     {
         step_ = FinalStepId;
@@ -163,7 +230,11 @@ private:
         markup_ += '\n';
     }
 
+    void nextRemark() { step_ = remarkStepId(passNo_, remarks_++); }
+
     ReportWriter writer_;
+    int passNo_ = 0;
+    std::size_t remarks_ = 0;
     std::string step_;
     std::string markup_;
 };
@@ -208,7 +279,7 @@ std::string introduction(const Report& read)
 
 // The buttons work only with script, so they are hidden until it shows them; the step links
 // lead to the steps' sections either way.
-std::string stepNavigation(const Report& read)
+std::string stepNavigation(const Report& read, const std::vector<SearchStep>& steps)
 {
     return "<nav aria-label=\"Steps\">\n<div class=\"controls\" hidden>\n"
            "<button type=\"button\" data-go=\"first\">First</button>\n"
@@ -216,7 +287,7 @@ std::string stepNavigation(const Report& read)
            "<button type=\"button\" data-go=\"next\">Next</button>\n"
            "<button type=\"button\" data-go=\"last\">Last</button>\n"
            "<span class=\"keys\">or the arrow keys, Home and End</span>\n</div>\n"
-        + stepLinks(read) + "</nav>\n"
+        + stepLinks(read, steps) + "</nav>\n" + "<p id=\"notice\" class=\"notice\" role=\"alert\" hidden></p>\n"
         + "<div id=\"status\" class=\"status\" role=\"status\" aria-live=\"polite\"></div>\n";
 }
 
@@ -224,8 +295,9 @@ std::string stepNavigation(const Report& read)
 
 std::string renderStepsPage(const Report& read)
 {
-    return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read) + stepNavigation(read)
-        + "<main>\n<div class=\"steps\">\n" + stepSections(read) + "</div>\n"
+    const std::vector<SearchStep> steps = searchSteps(read);
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
+        + stepNavigation(read, steps) + "<main>\n<div class=\"steps\">\n" + stepSections(read, steps) + "</div>\n"
         + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(read)
         + "</section>\n</main>\n<script>" + StepsPageScript + "</script>\n</body>\n</html>\n";
 }

@@ -13,7 +13,15 @@
   // Without script the address jumps to a step's section; with it the step is shown in place.
   const ids = steps.map((step) => step.id);
   steps.forEach((step) => step.removeAttribute("id"));
-  const stepFromAddress = () => Math.max(0, ids.indexOf(location.hash.slice(1)));
+  const notice = document.getElementById("notice");
+  // An address that names no step (an old link, a typing slip) shows the first step, and says so.
+  const stepFromAddress = () => {
+    const named = decodeURIComponent(location.hash.slice(1));
+    const index = ids.indexOf(named);
+    notice.hidden = index >= 0 || named === "";
+    notice.textContent = notice.hidden ? "" : "This page has no step \u201c" + named + "\u201d: the first step is shown.";
+    return Math.max(0, index);
+  };
 
   const markLines = (id) => {
     let first = null;
@@ -54,6 +62,7 @@
     const target = Math.min(Math.max(index, 0), steps.length - 1);
     if (target === current) return;
     history.pushState(null, "", "#" + ids[target]);
+    notice.hidden = true;
     show(target);
   };
 
@@ -73,7 +82,9 @@
   });
   document.addEventListener("keydown", (event) => {
     const move = keys[event.key];
-    if (!move || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    // In the report the keys scroll it, as in any text.
+    if (!move || report.contains(event.target)) return;
+    if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
     event.preventDefault();
     go(move());
   });

@@ -18,8 +18,9 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-PAGE, GOLDEN_DIR, SCREENSHOT_DIR = sys.argv[1:4]
+PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE = sys.argv[1:5]
 PAGE_URL = "file://" + os.path.abspath(PAGE)
+CHOICES_URL = "file://" + os.path.abspath(CHOICES_PAGE)
 
 # Pass: (candidate couples in the order written, forced pairings in the order written).
 PASSES = [
@@ -33,6 +34,9 @@ PASSES = [
     ("", ""),
 ]
 PARTNERS = [15, 14, 13, 12, 11, 10, 18, 17, 16, 6, 5, 4, 3, 2, 1, 9, 8, 7]
+ANSWER = (1, 15)
+# Per pass, the numbers with one candidate left that forced its pairings, ringed in its picture.
+LONE = [(16, 17, 18), (2,), (11,), (4,), (13,), (1, 6), ()]
 STEP_IDS = [f"pass={number}" for number in range(1, len(PASSES) + 1)] + ["final"]
 
 
@@ -57,14 +61,17 @@ def expected_marks(step):
 def expected_drawing(step):
     """The couples drawn at a step, by role, and the numbers drawn as taken."""
     if step == len(PASSES):
-        final = {(x, y) for x, y in enumerate(PARTNERS, start=1) if x < y}
-        return {"candidate": set(), "forced": set(), "paired": final, "taken": set()}
+        final = {(x, y) for x, y in enumerate(PARTNERS, start=1) if x < y} - {ANSWER}
+        return {"candidate": set(), "forced": set(), "paired": final, "answer": {ANSWER}, "taken": set(),
+                "ringed": {ANSWER[1]}}
     earlier = {couple for _, forced in PASSES[:step] for couple in couples(forced)}
     return {
         "candidate": set(couples(PASSES[step][0])),
         "forced": set(couples(PASSES[step][1])),
         "paired": earlier,
+        "answer": set(),
         "taken": {number for couple in earlier for number in couple},
+        "ringed": set(LONE[step]),
     }
 
 
@@ -79,8 +86,10 @@ const nodes = [...svg.querySelectorAll('circle.number')]
                 label: c.nextElementSibling.textContent}))
   .filter((n) => /^[0-9]+$/.test(n.label));
 const at = (x, y) => nodes.find((n) => Math.abs(n.x - x) < 0.5 && Math.abs(n.y - y) < 0.5);
-const drawn = {shown: 1, candidate: [], forced: [], paired: [], styles: {},
-               taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label)};
+const drawn = {shown: 1, candidate: [], forced: [], paired: [], tried: [], undone: [], answer: [], styles: {},
+               taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label),
+               ringed: [...svg.querySelectorAll('circle.ring')]
+                 .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label)};
 for (const line of svg.querySelectorAll('line')) {
   const a = at(+line.getAttribute('x1'), +line.getAttribute('y1'));
   const b = at(+line.getAttribute('x2'), +line.getAttribute('y2'));
@@ -151,6 +160,10 @@ def contrast(foreground, background):
     return (lighter + 0.05) / (darker + 0.05)
 
 
+def shown_summary(browser):
+    return browser.find_element(By.CSS_SELECTOR, "section.step:not([hidden]) .summary").text
+
+
 def start_browser(script=True):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
@@ -213,10 +226,11 @@ class StepsPage(unittest.TestCase):
             drawn = self.browser.execute_script(READ_DRAWING)
             self.assertEqual(drawn["shown"], 1, f"{step_id}: one step is shown")
             expected = expected_drawing(step)
-            for role in ("candidate", "forced", "paired"):
+            for role in ("candidate", "forced", "paired", "answer"):
                 self.assertEqual({tuple(c) for c in drawn[role]}, expected[role], f"{step_id}: {role} couples")
                 self.assertEqual(len(drawn[role]), len(expected[role]), f"{step_id}: each {role} couple once")
             self.assertEqual(set(drawn["taken"]), expected["taken"], f"{step_id}: numbers drawn as taken")
+            self.assertEqual(set(drawn["ringed"]), expected["ringed"], f"{step_id}: numbers ringed")
             styles = drawn["styles"]
             if "candidate" in styles:
                 self.assertLess(styles["candidate"]["width"], 2, "candidates are thin")
@@ -225,8 +239,10 @@ class StepsPage(unittest.TestCase):
                     self.assertGreaterEqual(styles[role]["width"], 4, f"{role} couples are thick")
                     self.assertEqual(styles[role]["dashed"], role == "forced", f"only {role} couples are dashed")
             self.browser.save_screenshot(os.path.join(SCREENSHOT_DIR, f"step-{step + 1}.png"))
-        final = self.browser.find_element(By.CSS_SELECTOR, "section.step:not([hidden]) .summary").text
-        self.assertTrue(final.startswith("The hostess, 1, dances with 15."), final)
+        self.assertTrue(shown_summary(self.browser).startswith("The hostess, 1, dances with 15."))
+        self.browser.get(PAGE_URL + "#pass=5")
+        why = shown_summary(self.browser)
+        self.assertTrue(why.endswith("3+13 is forced: 13 has only one candidate left: 3."), why)
 
     def test_buttons_keys_and_address_move_between_steps(self):
         last = len(STEP_IDS) - 1
@@ -258,6 +274,19 @@ class StepsPage(unittest.TestCase):
             self.browser.get(PAGE_URL + "#" + step_id)
             self.assert_at_step(step, step_id)
             self.assertEqual(self.browser.execute_script("return window.scrollY"), 0, "the page opens at its top")
+            notice = self.browser.find_element(By.ID, "notice")
+            self.assertEqual(notice.is_displayed(), step_id == "nonsense", step_id)
+        self.assertEqual(notice.text, "This page has no step \u201cnonsense\u201d: the first step is shown.")
+        self.click("Next")
+        self.assertFalse(notice.is_displayed(), "the notice goes with the first move")
+
+    def test_in_the_report_the_keys_scroll_it_and_leave_the_step(self):
+        report = self.browser.find_element(By.ID, "report")
+        report.click()
+        for key in (Keys.END, Keys.ARROW_RIGHT, Keys.ARROW_DOWN):
+            report.send_keys(key)
+        self.assert_at_step(0, "keys in the report")
+        self.assertGreater(self.browser.execute_script("return arguments[0].scrollTop", report), 0, "End scrolls it")
 
     def test_the_report_is_the_report_as_text(self):
         with open(os.path.join(GOLDEN_DIR, "with_progress.txt"), encoding="utf-8") as golden:
@@ -310,6 +339,84 @@ class StepsPage(unittest.TestCase):
         report = self.browser.find_element(By.ID, "report")
         heights = self.browser.execute_script("return [arguments[0].clientHeight, arguments[0].scrollHeight]", report)
         self.assertEqual(heights[0], heights[1], "the report is printed whole, not cut at its scrolling height")
+
+
+# 1 to 38: where forced pairings stop, the search tries couples, and one choice fails. The test's
+# own account of the steps around the failure: (step id, link, marked lines, couples tried and
+# undone in the picture, numbers ringed).
+TRIED_BEFORE = {(7, 18), (9, 16), (5, 20), (11, 25), (6, 10), (2, 14)}
+CHOICE_STEPS = [
+    ("pass=11.1", "Try 3+1", ["Nothing forced: trying  3+ 1=  4 (3 has 2 candidates)"],
+     {"tried": TRIED_BEFORE | {(1, 3)}, "undone": set()}, {3}),
+    ("pass=13.1", "Dead end 37", ["37 has no candidate left"],
+     {"tried": TRIED_BEFORE | {(1, 3)}, "undone": set()}, {37}),
+    ("pass=13.2", "Undo 3+1", ["Undoing  3+ 1=  4"],
+     {"tried": TRIED_BEFORE, "undone": {(1, 3), (8, 17), (22, 27), (12, 24)}}, set()),
+    ("pass=13.3", "Try 3+22", ["Nothing forced: trying  3+22= 25 (3 has 2 candidates)"],
+     {"tried": TRIED_BEFORE | {(3, 22)}, "undone": set()}, {3}),
+]
+CHOICES_STEP_COUNT = 20 + 10 + 2 + 1  # passes, couples tried, the dead end and its undo, the final step
+
+# The shown picture's width and its number labels' size in CSS pixels, and how far its section
+# lets it be scrolled.
+READ_PICTURE_SIZE = """
+const section = [...document.querySelectorAll('section.step')].find((s) => !s.hidden);
+const svg = section.querySelector('svg');
+const width = svg.getBoundingClientRect().width;
+const label = section.querySelector('circle.number + text');
+return {width: width, reachable: section.scrollWidth,
+        label: parseFloat(label.getAttribute('font-size')) * width / svg.viewBox.baseVal.width};
+"""
+
+
+def is_square(number):
+    return round(number ** 0.5) ** 2 == number
+
+
+class StepsPageWithChoices(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = start_browser()
+        cls.addClassCleanup(cls.browser.quit)
+
+    def show(self, step_id):
+        self.browser.get("about:blank")
+        self.browser.get(CHOICES_URL + "#" + step_id)
+        return self.browser.execute_script(READ_STATE), self.browser.execute_script(READ_DRAWING)
+
+    def test_each_choice_failure_and_undo_is_a_step_of_its_own(self):
+        self.show("final")
+        self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, ".step-links a")), CHOICES_STEP_COUNT)
+        for step_id, link, marks, lines, ringed in CHOICE_STEPS:
+            state, drawn = self.show(step_id)
+            self.assertEqual(state["current"], [link], step_id)
+            self.assertEqual(state["marks"], marks, step_id)
+            self.assertTrue(state["marksInView"], step_id)
+            for role, expected in lines.items():
+                self.assertEqual({tuple(c) for c in drawn[role]}, expected, f"{step_id}: {role} couples")
+            self.assertEqual(set(drawn["ringed"]), ringed, f"{step_id}: numbers ringed")
+            self.assertTrue(drawn["styles"]["tried"]["dashed"], f"{step_id}: tried couples are dotted")
+        self.show("pass=13.2")
+        self.assertEqual(shown_summary(self.browser), "3+1 is undone, with what followed from it: 8+17, 22+27, 24+12.")
+
+    def test_the_final_picture_is_a_pairing_with_the_answer_singled_out(self):
+        _, drawn = self.show("final")
+        couples = [tuple(c) for role in ("paired", "tried", "answer") for c in drawn[role]]
+        self.assertEqual(sorted(n for couple in couples for n in couple), list(range(1, 39)), "each number once")
+        self.assertTrue(all(is_square(x + y) for x, y in couples), couples)
+        self.assertEqual([tuple(c) for c in drawn["answer"]], [(1, 8)])
+        self.assertEqual(drawn["ringed"], [8])
+
+    def test_zoomed_the_labels_keep_their_size_and_the_picture_scrolls_rather_than_being_cut(self):
+        self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        for zoom in (1, 2, 4):
+            # A 1280x800 screen at this zoom: fewer CSS pixels, each of them larger.
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 1280 // zoom, "height": 800 // zoom, "deviceScaleFactor": zoom, "mobile": False})
+            self.show("pass=13.3")
+            measured = self.browser.execute_script(READ_PICTURE_SIZE)
+            self.assertGreaterEqual(measured["label"], 12, f"at {zoom}x, number labels in CSS pixels")
+            self.assertGreaterEqual(measured["reachable"], measured["width"] - 1, f"at {zoom}x: {measured}")
 
 
 class StepsPageWithoutScript(unittest.TestCase):

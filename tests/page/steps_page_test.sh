@@ -36,4 +36,4 @@ done
 
 mkdir -p "$scratch/home"
 HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
-    /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots"
+    /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots" "$scratch/steps-38.html"

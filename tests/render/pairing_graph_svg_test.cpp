@@ -37,13 +37,15 @@ TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
 TEST(PairingGraphSvg, DrawsEachPassAsItStands)
 {
     const Report report = recordSearch(true);
+    const std::vector<SearchStep> steps = searchSteps(report);
+    ASSERT_EQ(steps.size(), report.passes.size() + 1) << "a step per pass and the final one";
     struct Expected {
         std::size_t passIndex;
         std::size_t candidates, forced, paired, takenNumbers;  // in the graph; the legend adds a sample of each
     };
     const std::vector<Expected> table = {{0, 18, 3, 0, 0}, {2, 10, 1, 4, 8}, {5, 3, 2, 7, 14}, {6, 0, 0, 9, 18}};
     for (const Expected& pass : table) {
-        const std::string svg = renderPassGraph(report, pass.passIndex);
+        const std::string svg = renderStepGraph(report, steps[pass.passIndex]);
         const auto sample = [](std::size_t count) {
             return count == 0 ? 0U : 1U;
         };
@@ -55,8 +57,10 @@ TEST(PairingGraphSvg, DrawsEachPassAsItStands)
             pass.takenNumbers + sample(pass.takenNumbers));
         EXPECT_GE(occurrences(svg, "<line class=\"paired\""), pass.paired);
     }
-    const std::string final = renderFinalGraph(report);
-    EXPECT_EQ(occurrences(final, "<line class=\"paired\""), 9U + 6U) << "nine couples, and a legend row per pass";
+    const std::string final = renderStepGraph(report, steps.back());
+    EXPECT_EQ(occurrences(final, "<line class=\"paired\""), 8U + 6U) << "eight couples, and a legend row per pass";
+    EXPECT_EQ(occurrences(final, "<line class=\"answer\""), 1U + 1U) << "the hostess's couple, and its legend row";
+    EXPECT_EQ(occurrences(final, ">the answer: the hostess, 1, dances with 15</text>"), 1U);
     EXPECT_EQ(occurrences(final, "<line class=\"candidate\""), 0U);
 }
 

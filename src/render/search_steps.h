@@ -1,0 +1,39 @@
+// The search as the page steps through it: a step per pass, one for each thing the search does
+// where forced pairings stop short (a number left without a candidate, a couple tried, a tried
+// couple undone), and the final assignment; each with the couples that hold while it is shown.
+#pragma once
+
+#include "report.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace koravel {
+
+struct HeldCouple {
+    Couple couple;
+    int passNo = 0;  // that forced or tried it; 0 when the report does not say
+    bool tried = false;  // chosen where nothing was forced, not forced
+};
+
+struct SearchStep {
+    enum class Kind { Pass, Remark, Final };
+    Kind kind = Kind::Pass;
+    std::size_t passIndex = 0;  // for a pass and a remark
+    std::size_t remarkIndex = 0;  // for a remark: which of its pass's
+    // Paired while the step is shown: for a pass, before its own forced pairings; for a choice,
+    // before the couple it tries; for an undo, after it.
+    std::vector<HeldCouple> held;
+    std::vector<HeldCouple> undone;  // for an undo: the tried couple and every couple that followed it
+
+    const Remark& remark(const Report& report) const { return report.passes[passIndex].remarks[remarkIndex]; }
+};
+
+// The steps of a report in the order the search took them, the final one last.
+std::vector<SearchStep> searchSteps(const Report& report);
+
+// The number of a forced pairing that had no other candidate in its pass (the lower when both
+// had none), or -1 when the pass's candidates show neither so.
+int numberWithOneCandidate(const Pass& pass, const Couple& forced);
+
+}  // namespace koravel

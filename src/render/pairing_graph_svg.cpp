@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <concepts>
 #include <numbers>
-#include <sstream>
+#include <string_view>
 
 namespace koravel {
 namespace {
@@ -95,14 +97,35 @@ const char* passColour(int passNo)
     return PassColours[static_cast<std::size_t>(passNo - 1) % PassColours.size()];
 }
 
+// Markup with the picture's numbers as it writes them, lengths with one decimal, formatted
+// without ostream, whose number formatting was most of the cost of a large range's page.
+class Markup {
+public:
+    Markup& operator<<(std::string_view text)
+    {
+        text_.append(text);
+        return *this;
+    }
+    Markup& operator<<(double length)
+    {
+        std::array<char, 32> digits{};
+        const auto written
+            = std::to_chars(digits.data(), digits.data() + digits.size(), length, std::chars_format::fixed, 1);
+        text_.append(digits.data(), written.ptr);
+        return *this;
+    }
+    // A whole number would be written as a length: say which it is.
+    template <std::integral Whole>
+    Markup& operator<<(Whole) = delete;
+
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
 class SvgWriter {
 public:
-    SvgWriter()
-    {
-        out_.setf(std::ios::fixed);
-        out_.precision(1);
-    }
-
     void line(Point from, Point to, Role role, int passNo)
     {
         out_ << "  <line class=\"" << roleClass(role) << "\" x1=\"" << from.x << "\" y1=\"" << from.y << "\" x2=\""
@@ -132,7 +155,7 @@ public:
 
     void raw(const std::string& markup) { out_ << markup; }
 
-    std::string str() const { return out_.str(); }
+    std::string take() { return out_.take(); }
 
 private:
     static const char* roleClass(Role role)
@@ -173,7 +196,7 @@ private:
         }
     }
 
-    std::ostringstream out_;
+    Markup out_;
 };
 
 void drawPassBadge(SvgWriter& svg, Point at, int passNo)
@@ -277,20 +300,19 @@ std::string drawScene(
     // Whole pixels: HTML takes no fraction in an <svg> element's width and height.
     const auto width = std::lround(scene.geometry.width());
     const auto height = std::lround(pictureHeight(scene));
-    std::ostringstream header;
-    header << "<svg " << svgAttributes << " width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 "
-           << width << " " << height << "\" style=\"" << style << "font-family: " << FontFamily << "\">\n"
-           << "  <title>" << markupEscaped(title) << "</title>\n"
-           << "  <rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
+    const std::string size = std::to_string(width) + "\" height=\"" + std::to_string(height);
+    const std::string viewBox = std::to_string(width) + " " + std::to_string(height);
     SvgWriter svg;
-    svg.raw(header.str());
+    svg.raw("<svg " + svgAttributes + " width=\"" + size + "\" viewBox=\"0 0 " + viewBox + "\" style=\"" + style
+        + "font-family: " + FontFamily + "\">\n  <title>" + markupEscaped(title) + "</title>\n"
+        + "  <rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n");
     svg.text({scene.geometry.centreX(), 36}, scene.heading, 22, true);
     drawCouples(svg, scene.geometry, scene.couples);
     drawNumbers(svg, scene.geometry, scene.takenNumbers);
     drawRings(svg, scene.geometry, scene.ringedNumbers);
     drawLegend(svg, scene);
     svg.raw("</svg>\n");
-    return svg.str();
+    return svg.take();
 }
 
 // On a page the picture fills its column but shrinks no further than keeps its numbers at 12

@@ -152,18 +152,17 @@ StepText stepText(const Report& read, const SearchStep& step)
     return {FinalStepId, "Final", "The final assignment", finalSummary(read)};
 }
 
-std::string stepSection(const StepText& text, const std::string& picture)
+// Appended to the page as they are drawn: a large range's sections run to megabytes, and each
+// is copied once.
+void appendStepSections(std::string& page, const Report& read, const std::vector<SearchStep>& steps)
 {
-    return "<section class=\"step\" id=\"" + text.id + "\">\n<h2>" + markupEscaped(text.heading)
-        + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n" + picture + "</section>\n";
-}
-
-std::string stepSections(const Report& read, const std::vector<SearchStep>& steps)
-{
-    std::string sections;
-    for (const SearchStep& step : steps)
-        sections += stepSection(stepText(read, step), renderStepGraph(read, step));
-    return sections;
+    for (const SearchStep& step : steps) {
+        const StepText text = stepText(read, step);
+        page += "<section class=\"step\" id=\"" + text.id + "\">\n<h2>" + markupEscaped(text.heading)
+            + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n";
+        page += renderStepGraph(read, step);
+        page += "</section>\n";
+    }
 }
 
 std::string stepLinks(const Report& read, const std::vector<SearchStep>& steps)
@@ -176,9 +175,9 @@ std::string stepLinks(const Report& read, const std::vector<SearchStep>& steps)
     return links + "</ol>\n";
 }
 
-// The report's lines in markup, each non-empty one tagged with its step: the lines a pass writes
-// belong to that pass, a remark's line to its own step, the final assignment's to the final
-// step, the empty lines between to none.
+// The report's lines in markup, the non-empty ones in blocks tagged with their step: the lines
+// a pass writes belong to that pass, a remark's line to its own step, the final assignment's to
+// the final step, the empty lines between to none.
 class StepTaggedText final : public SearchListener, private ReportList {
 public:
     StepTaggedText() : writer_(*this) {}
@@ -219,15 +218,37 @@ public:
         writer_.finalAssignment(partners);
     }
 
-    const std::string& markup() const { return markup_; }
+    std::string markup()
+    {
+        closeGroup();
+        return markup_;
+    }
 
 private:
     void clear() override { markup_.clear(); }
     void append(const std::string& line) override
     {
-        if (!line.empty())
-            markup_ += "<span class=\"line\" data-step=\"" + step_ + "\">" + markupEscaped(line) + "</span>";
-        markup_ += '\n';
+        if (line.empty()) {
+            closeGroup();
+            markup_ += '\n';
+            return;
+        }
+        if (group_ != step_) {
+            closeGroup();
+            markup_ += "<span class=\"step-lines\" data-step=\"" + step_ + "\">";
+            group_ = step_;
+        }
+        markup_ += "<span class=\"line\">" + markupEscaped(line) + "</span>\n";
+    }
+
+    // A step's lines are a block of their own, so that the page marks the block, and a report
+    // of thousands of lines keeps its layout.
+    void closeGroup()
+    {
+        if (group_.empty())
+            return;
+        markup_ += "</span>";
+        group_.clear();
     }
 
     void nextRemark() { step_ = remarkStepId(passNo_, remarks_++); }
@@ -236,6 +257,7 @@ private:
     int passNo_ = 0;
     std::size_t remarks_ = 0;
     std::string step_;
+    std::string group_;  // the step whose block of lines is open, if any
     std::string markup_;
 };
 
@@ -296,10 +318,15 @@ std::string stepNavigation(const Report& read, const std::vector<SearchStep>& st
 std::string renderStepsPage(const Report& read)
 {
     const std::vector<SearchStep> steps = searchSteps(read);
-    return "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
-        + stepNavigation(read, steps) + "<main>\n<div class=\"steps\">\n" + stepSections(read, steps) + "</div>\n"
-        + "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n" + reportText(read)
-        + "</section>\n</main>\n<script>" + StepsPageScript + "</script>\n</body>\n</html>\n";
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
+        + stepNavigation(read, steps) + "<main>\n<div class=\"steps\">\n";
+    appendStepSections(page, read, steps);
+    page += "</div>\n<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n";
+    page += reportText(read);
+    page += "</section>\n</main>\n<script>";
+    page += StepsPageScript;
+    page += "</script>\n</body>\n</html>\n";
+    return page;
 }
 
 }  // namespace koravel

@@ -3,7 +3,6 @@
 (() => {
   "use strict";
   const steps = Array.from(document.querySelectorAll("section.step"));
-  const lines = Array.from(document.querySelectorAll("#report .line"));
   const links = Array.from(document.querySelectorAll(".step-links a"));
   const report = document.getElementById("report");
   const status = document.getElementById("status");
@@ -23,31 +22,35 @@
     return Math.max(0, index);
   };
 
+  // Each step's lines stand in blocks of their own; the current step's blocks are marked by an
+  // attribute that screen readers announce and the style sheet highlights, which costs a step
+  // switch no layout of the report.
+  const blocksOf = new Map(ids.map((id) => [id, []]));
+  document.querySelectorAll("#report .step-lines").forEach((block) => {
+    if (blocksOf.has(block.dataset.step)) blocksOf.get(block.dataset.step).push(block);
+  });
+  let marked = [];
+
   const markLines = (id) => {
-    let first = null;
-    for (const line of lines) {
-      const text = line.textContent;
-      if (line.dataset.step === id) {
-        const mark = document.createElement("mark");
-        mark.textContent = text;
-        line.replaceChildren(mark);
-        first = first || line;
-      } else {
-        line.replaceChildren(text);
-      }
-    }
-    if (first) report.scrollTop = first.offsetTop - report.clientTop - 8;
+    marked.forEach((block) => block.removeAttribute("aria-current"));
+    marked = blocksOf.get(id);
+    marked.forEach((block) => block.setAttribute("aria-current", "step"));
+    if (marked.length > 0) report.scrollTop = marked[0].offsetTop - report.clientTop - 8;
   };
 
   const show = (index) => {
     if (index === current) return;
+    // Only the step that goes and the one that comes change, however many steps there are.
+    if (current < 0) {
+      steps.forEach((other) => { other.hidden = true; });
+    } else {
+      steps[current].hidden = true;
+      links[current].removeAttribute("aria-current");
+    }
     current = index;
     const step = steps[index];
-    steps.forEach((other) => { other.hidden = other !== step; });
-    links.forEach((link, linkIndex) => {
-      if (linkIndex === index) link.setAttribute("aria-current", "step");
-      else link.removeAttribute("aria-current");
-    });
+    step.hidden = false;
+    links[index].setAttribute("aria-current", "step");
     // aria-disabled rather than disabled: a button that is pressed to the end keeps the focus.
     buttons.forEach((button) => {
       const leads = moves[button.dataset.go]();

@@ -103,19 +103,21 @@ return drawn;
 """
 
 READ_STATE = """
-const marks = [...document.querySelectorAll('mark')];
+const blocks = [...document.querySelectorAll('#report .step-lines[aria-current="step"]')];
+const marks = blocks.flatMap((block) => [...block.querySelectorAll('.line')]);
 const report = document.getElementById('report');
 const box = report.getBoundingClientRect();
+const base = getComputedStyle(report).backgroundColor;
 return {
   hash: location.hash,
   marks: marks.map((m) => m.textContent),
-  marksInLines: marks.every((m) => m.parentElement.classList.contains('line')
-                                   && m.parentElement.childNodes.length === 1),
+  marksHighlighted: marks.every((m) => getComputedStyle(m).backgroundColor !== base)
+                    && blocks.every((b) => getComputedStyle(b).outlineStyle === 'solid'),
   marksInView: marks.length > 0 && marks.every((m) => {
     const line = m.getBoundingClientRect();
     return line.top >= Math.max(box.top, 0) && line.bottom <= Math.min(box.bottom, innerHeight);
   }),
-  current: [...document.querySelectorAll('[aria-current]')].map((e) => e.textContent),
+  current: [...document.querySelectorAll('.step-links [aria-current]')].map((e) => e.textContent),
   status: document.getElementById('status').textContent,
   live: document.getElementById('status').getAttribute('aria-live'),
 };
@@ -131,8 +133,8 @@ pairs.push(['link', colour(document.querySelector('a'), 'color'), background]);
 pairs.push(['key hint', colour(document.querySelector('.keys'), 'color'), background]);
 const button = document.querySelector('button');
 pairs.push(['button', colour(button, 'color'), colour(button, 'backgroundColor')]);
-for (const mark of document.querySelectorAll('mark'))
-  pairs.push(['mark', colour(mark, 'color'), colour(mark, 'backgroundColor')]);
+for (const mark of document.querySelectorAll('#report [aria-current] .line'))
+  pairs.push(['marked line', colour(mark, 'color'), colour(mark, 'backgroundColor')]);
 const section = [...document.querySelectorAll('section.step')].find((s) => !s.hidden);
 const svgBackground = colour(section.querySelector('rect.background'), 'fill');
 for (const line of section.querySelectorAll('line'))
@@ -220,7 +222,7 @@ class StepsPage(unittest.TestCase):
                 self.click("Next")
             state = self.assert_at_step(step, step_id)
             self.assertEqual(state["hash"], "" if step == 0 else "#" + step_id)
-            self.assertTrue(state["marksInLines"], "one <mark> per line, each alone in its line")
+            self.assertTrue(state["marksHighlighted"], f"{step_id}: the marked lines have a background and a box")
             self.assertTrue(state["marksInView"], f"{step_id}: the marked lines are scrolled into view")
             self.assertEqual(state["live"], "polite")
             drawn = self.browser.execute_script(READ_DRAWING)
@@ -430,7 +432,7 @@ class StepsPageWithoutScript(unittest.TestCase):
             picture = section.find_element(By.TAG_NAME, "svg")
             self.assertTrue(picture.is_displayed() and picture.size["height"] > 300, section.get_attribute("id"))
         self.assertFalse(browser.find_element(By.CSS_SELECTOR, ".controls").is_displayed(), "buttons need script")
-        self.assertEqual(browser.find_elements(By.TAG_NAME, "mark"), [])
+        self.assertEqual(browser.find_elements(By.CSS_SELECTOR, "[aria-current]"), [])
         report = browser.find_element(By.ID, "report").get_attribute("textContent")
         self.assertEqual(report.count("looking for forced pairings"), len(PASSES))
         self.assertGreater(browser.execute_script("return window.scrollY"), 0, "the address leads to its step")

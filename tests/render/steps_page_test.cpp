@@ -20,22 +20,42 @@ TEST(MarkupEscape, EscapesWhatMarkupGivesAMeaningTo)
     EXPECT_EQ(markupEscaped(" 1+15= 16"), " 1+15= 16");
 }
 
+// The lines of the block tagged with a step, or -1 when no block is.
+int linesOfStep(const std::string& page, const std::string& step)
+{
+    const std::string start = "<span class=\"step-lines\" data-step=\"" + step + "\">";
+    const std::size_t begin = page.find(start);
+    if (begin == std::string::npos || page.find(start, begin + 1) != std::string::npos)
+        return -1;
+    const std::size_t end = page.find("\n</span>", begin);
+    return static_cast<int>(occurrences(page.substr(begin, end - begin), "<span class=\"line\">"));
+}
+
 TEST(StepsPage, TagsEachReportLineWithItsStep)
 {
     const std::string page = renderStepsPage(recordSearch(true));
     // A pass's header, candidates and forced pairings; the final step's announcement and listing.
-    const std::vector<std::pair<std::string, std::size_t>> stepLines = {{"pass=1", 22}, {"pass=2", 14}, {"pass=3", 12},
+    const std::vector<std::pair<std::string, int>> stepLines = {{"pass=1", 22}, {"pass=2", 14}, {"pass=3", 12},
         {"pass=4", 10}, {"pass=5", 8}, {"pass=6", 6}, {"pass=7", 1}, {"final", 19}};
     std::size_t tagged = 0;
     for (const auto& [step, count] : stepLines) {
-        EXPECT_EQ(occurrences(page, "<span class=\"line\" data-step=\"" + step + "\">"), count) << step;
+        EXPECT_EQ(linesOfStep(page, step), count) << "one block of lines per step: " << step;
         EXPECT_EQ(occurrences(page, "<section class=\"step\" id=\"" + step + "\">"), 1U) << step;
-        tagged += count;
+        tagged += static_cast<std::size_t>(count);
     }
     EXPECT_EQ(occurrences(page, "<span class=\"line\""), tagged) << "the empty lines belong to no step";
     EXPECT_EQ(occurrences(page, "<pre id=\"report\" tabindex=\"0\">\n\n<span"), 1U)
         << "the parser drops the newline after <pre>, and the report begins with an empty line";
     EXPECT_NE(page.find("The hostess, 1, dances with 15."), std::string::npos);
+}
+
+TEST(StepsPage, GivesEachChoiceFailureAndUndoALineOfItsOwn)
+{
+    const std::string page = renderStepsPage(recordRangeSearch(1, 38, true));
+    EXPECT_EQ(linesOfStep(page, "pass=13.1"), 1) << "37 has no candidate left";
+    EXPECT_EQ(linesOfStep(page, "pass=13.2"), 1) << "the undo";
+    EXPECT_EQ(linesOfStep(page, "pass=13.3"), 1) << "the next couple tried";
+    EXPECT_NE(page.find("data-step=\"pass=13.2\"><span class=\"line\">Undoing  3+ 1=  4</span>"), std::string::npos);
 }
 
 // The report's text, with the tags taken away, is the report itself: a line that is not the

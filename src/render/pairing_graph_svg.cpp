@@ -31,9 +31,9 @@ constexpr double RingGap = 6;  // from a number's disc to its ring
 constexpr std::array<const char*, 6> PassColours = {"#E69F00", "#56B4E9", "#009E73", "#0072B2", "#D55E00", "#CC79A7"};
 
 // Each role has a class of its own, so a page can restyle the picture for its colour scheme:
-// a candidate, a couple paired before the step, one forced at it, one tried (chosen where
-// nothing was forced), one undone, and the answer.
-enum class Role { Candidate, Paired, Forced, Tried, Undone, Answer };
+// a candidate, one dropped since the pass before, a couple paired before the step, one forced
+// at it, one tried (chosen where nothing was forced), one undone, and the answer.
+enum class Role { Candidate, Dropped, Paired, Forced, Tried, Undone, Answer };
 
 struct DrawnCouple {
     Couple couple;
@@ -162,6 +162,7 @@ private:
     {
         switch (role) {
         case Role::Candidate: return "candidate";
+        case Role::Dropped: return "dropped";
         case Role::Paired: return "paired";
         case Role::Forced: return "forced";
         case Role::Tried: return "tried";
@@ -173,16 +174,19 @@ private:
 
     static const char* stroke(Role role, int passNo)
     {
-        if (role == Role::Candidate || role == Role::Undone)
+        if (role == Role::Candidate || role == Role::Dropped || role == Role::Undone)
             return CandidateColour;
         return role == Role::Answer ? InkColour : passColour(passNo);
     }
 
     static double strokeWidth(Role role)
     {
-        if (role == Role::Candidate)
-            return 1.2;
-        return role == Role::Answer ? 9.0 : 5.0;
+        switch (role) {
+        case Role::Candidate: return 1.2;
+        case Role::Dropped: return 2.5;
+        case Role::Answer: return 9.0;
+        default: return 5.0;
+        }
     }
 
     // Besides colour, the line's pattern tells the roles apart.
@@ -190,6 +194,7 @@ private:
     {
         switch (role) {
         case Role::Forced: return " stroke-dasharray=\"12 9\"";
+        case Role::Dropped: return " stroke-dasharray=\"1 6\"";
         case Role::Tried:
         case Role::Undone: return " stroke-dasharray=\"1 10\"";
         default: return "";
@@ -214,7 +219,7 @@ Point midpoint(const Geometry& geometry, const Couple& couple)
 
 bool isThin(Role role)
 {
-    return role == Role::Candidate || role == Role::Undone;
+    return role == Role::Candidate || role == Role::Dropped || role == Role::Undone;
 }
 
 // The thin lines first, so that no candidate crosses over a pairing; the badges last.
@@ -373,9 +378,38 @@ void addRing(Scene& scene, int number, const std::string& text)
     scene.legend.push_back({Role::Candidate, 0, text, true});
 }
 
-void addPassStep(Scene& scene, const Pass& pass, const SearchStep& step)
+bool contains(const std::vector<Couple>& couples, const Couple& couple)
 {
+    return std::find(couples.begin(), couples.end(), couple) != couples.end();
+}
+
+// The candidates of the pass before that this one no longer has, but for the couples paired
+// since, which are drawn as paired.
+void addDropped(Scene& scene, const Pass& before, const Pass& pass, const std::vector<HeldCouple>& held)
+{
+    std::vector<Couple> dropped;
+    for (const Couple& couple : before.candidates) {
+        const bool paired
+            = std::any_of(held.begin(), held.end(), [&](const HeldCouple& one) { return one.couple == couple; });
+        if (!paired && !contains(pass.candidates, couple))
+            dropped.push_back(couple);
+    }
+    for (const Couple& couple : dropped)
+        scene.couples.push_back({couple, Role::Dropped, pass.number});
+    if (dropped.empty())
+        return;
+    const std::string since = "dropped since pass " + std::to_string(before.number) + ": ";
+    scene.legend.push_back({Role::Dropped, 0,
+        since + (dropped.size() <= 6 ? coupleList(dropped) : std::to_string(dropped.size()) + " couples")
+            + " (dotted)"});
+}
+
+void addPassStep(Scene& scene, const Report& report, const SearchStep& step)
+{
+    const Pass& pass = report.passes[step.passIndex];
     addCandidates(scene, pass);
+    if (step.passIndex > 0)
+        addDropped(scene, report.passes[step.passIndex - 1], pass, step.held);
     for (const Couple& couple : pass.forcedPairings)
         scene.couples.push_back({couple, Role::Forced, pass.number});
     if (!pass.forcedPairings.empty())
@@ -465,7 +499,7 @@ std::string renderStepGraph(const Report& report, const SearchStep& step)
     const std::string title = stepTitle(report, step);
     Scene scene{geometryOf(report), title, {}, {}, {}, {}};
     switch (step.kind) {
-    case SearchStep::Kind::Pass: addPassStep(scene, report.passes[step.passIndex], step); break;
+    case SearchStep::Kind::Pass: addPassStep(scene, report, step); break;
     case SearchStep::Kind::Remark: addRemarkStep(scene, report, step); break;
     case SearchStep::Kind::Final: addFinalStep(scene, report, step); break;
     }

@@ -62,11 +62,13 @@ def expected_drawing(step):
     """The couples drawn at a step, by role, and the numbers drawn as taken."""
     if step == len(PASSES):
         final = {(x, y) for x, y in enumerate(PARTNERS, start=1) if x < y} - {ANSWER}
-        return {"candidate": set(), "forced": set(), "paired": final, "answer": {ANSWER}, "taken": set(),
-                "ringed": {ANSWER[1]}}
+        return {"candidate": set(), "dropped": set(), "forced": set(), "paired": final, "answer": {ANSWER},
+                "taken": set(), "ringed": {ANSWER[1]}}
     earlier = {couple for _, forced in PASSES[:step] for couple in couples(forced)}
+    before = set(couples(PASSES[step - 1][0])) if step > 0 else set()
     return {
         "candidate": set(couples(PASSES[step][0])),
+        "dropped": before - set(couples(PASSES[step][0])) - earlier,
         "forced": set(couples(PASSES[step][1])),
         "paired": earlier,
         "answer": set(),
@@ -86,7 +88,8 @@ const nodes = [...svg.querySelectorAll('circle.number')]
                 label: c.nextElementSibling.textContent}))
   .filter((n) => /^[0-9]+$/.test(n.label));
 const at = (x, y) => nodes.find((n) => Math.abs(n.x - x) < 0.5 && Math.abs(n.y - y) < 0.5);
-const drawn = {shown: 1, candidate: [], forced: [], paired: [], tried: [], undone: [], answer: [], styles: {},
+const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tried: [], undone: [], answer: [],
+               styles: {},
                taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label),
                ringed: [...svg.querySelectorAll('circle.ring')]
                  .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label)};
@@ -228,7 +231,7 @@ class StepsPage(unittest.TestCase):
             drawn = self.browser.execute_script(READ_DRAWING)
             self.assertEqual(drawn["shown"], 1, f"{step_id}: one step is shown")
             expected = expected_drawing(step)
-            for role in ("candidate", "forced", "paired", "answer"):
+            for role in ("candidate", "dropped", "forced", "paired", "answer"):
                 self.assertEqual({tuple(c) for c in drawn[role]}, expected[role], f"{step_id}: {role} couples")
                 self.assertEqual(len(drawn[role]), len(expected[role]), f"{step_id}: each {role} couple once")
             self.assertEqual(set(drawn["taken"]), expected["taken"], f"{step_id}: numbers drawn as taken")

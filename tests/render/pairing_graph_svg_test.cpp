@@ -41,9 +41,11 @@ TEST(PairingGraphSvg, DrawsEachPassAsItStands)
     ASSERT_EQ(steps.size(), report.passes.size() + 1) << "a step per pass and the final one";
     struct Expected {
         std::size_t passIndex;
-        std::size_t candidates, forced, paired, takenNumbers;  // in the graph; the legend adds a sample of each
+        std::size_t candidates, dropped, forced, paired,
+            takenNumbers;  // in the graph; the legend adds a sample of each
     };
-    const std::vector<Expected> table = {{0, 18, 3, 0, 0}, {2, 10, 1, 4, 8}, {5, 3, 2, 7, 14}, {6, 0, 0, 9, 18}};
+    const std::vector<Expected> table
+        = {{0, 18, 0, 3, 0, 0}, {2, 10, 1, 1, 4, 8}, {5, 3, 2, 2, 7, 14}, {6, 0, 1, 0, 9, 18}};
     for (const Expected& pass : table) {
         const std::string svg = renderStepGraph(report, steps[pass.passIndex]);
         const auto sample = [](std::size_t count) {
@@ -52,7 +54,11 @@ TEST(PairingGraphSvg, DrawsEachPassAsItStands)
         EXPECT_EQ(svg.rfind("<svg role=\"img\"", 0), 0U) << "an element for a page, with no XML declaration";
         EXPECT_EQ(occurrences(svg, "<line class=\"candidate\""), pass.candidates + sample(pass.candidates));
         EXPECT_EQ(occurrences(svg, "<line class=\"forced\""), pass.forced + sample(pass.forced));
-        EXPECT_EQ(occurrences(svg, "stroke-dasharray"), pass.forced + sample(pass.forced)) << "only forced is dashed";
+        EXPECT_EQ(occurrences(svg, "<line class=\"dropped\""), pass.dropped + sample(pass.dropped));
+        EXPECT_EQ(occurrences(svg, "stroke-dasharray=\"12 9\""), pass.forced + sample(pass.forced));
+        EXPECT_EQ(occurrences(svg, "stroke-dasharray"),
+            pass.forced + pass.dropped + sample(pass.forced) + sample(pass.dropped))
+            << "only forced and dropped couples are dashed";
         EXPECT_EQ(occurrences(svg, "<circle class=\"number taken\"") + occurrences(svg, "number hostess taken"),
             pass.takenNumbers + sample(pass.takenNumbers));
         EXPECT_GE(occurrences(svg, "<line class=\"paired\""), pass.paired);

@@ -15,10 +15,11 @@ namespace koravel {
 std::string renderPairingGraph(const Report& report);
 
 // An <svg> element for a page at one step (search_steps.h): at a pass, its candidate couples
-// thin, those dropped since the pass before dotted, its forced pairings thick and dashed, the couples paired before it thick (tried ones
-// dotted) and their numbers filled, as no longer in the scan, and the number that forced each
-// pairing ringed; at a number left without a candidate, a couple tried or one undone, that
-// number or couple; at the end, the final assignment with the answer singled out.
+// thin, those dropped since the pass before dotted, its forced pairings thick and dashed, the
+// couples paired before it thick (tried ones dotted) and their numbers filled, as no longer in
+// the scan, and the number that forced each pairing ringed; at a number left without a
+// candidate, a couple tried or one undone, that number or couple; at the end, the final
+// assignment with the answer singled out.
 std::string renderStepGraph(const Report& report, const SearchStep& step);
 
 }  // namespace koravel

@@ -101,14 +101,29 @@ const char* passColour(int passNo)
 // without ostream, whose number formatting was most of the cost of a large range's page.
 class Markup {
 public:
+    explicit Markup(std::string& text) : text_(text) {}
+
     Markup& operator<<(std::string_view text)
     {
         text_.append(text);
         return *this;
     }
+    // As "%.1f" writes it. A length that lies more than a millionth of a tenth from a half tenth
+    // rounds the same however it is computed, so it is written from its tenths as a whole
+    // number, several times faster; the rest take exact formatting.
     Markup& operator<<(double length)
     {
         std::array<char, 32> digits{};
+        const double tenths = length * 10;
+        const double rounded = std::round(tenths);
+        if (!std::signbit(length) && tenths < 1e15 && 0.5 - std::abs(tenths - rounded) > 1e-6) {
+            const auto whole = static_cast<long long>(rounded);
+            char* end = std::to_chars(digits.data(), digits.data() + digits.size(), whole / 10).ptr;
+            *end++ = '.';
+            *end++ = static_cast<char>('0' + whole % 10);
+            text_.append(digits.data(), end);
+            return *this;
+        }
         const auto written
             = std::to_chars(digits.data(), digits.data() + digits.size(), length, std::chars_format::fixed, 1);
         text_.append(digits.data(), written.ptr);
@@ -118,14 +133,15 @@ public:
     template <std::integral Whole>
     Markup& operator<<(Whole) = delete;
 
-    std::string take() { return std::move(text_); }
-
 private:
-    std::string text_;
+    std::string& text_;
 };
 
+// Appends to the text it is given: a page's pictures go straight into the page.
 class SvgWriter {
 public:
+    explicit SvgWriter(std::string& out) : out_(out) {}
+
     void line(Point from, Point to, Role role, int passNo)
     {
         out_ << "  <line class=\"" << roleClass(role) << "\" x1=\"" << from.x << "\" y1=\"" << from.y << "\" x2=\""
@@ -154,8 +170,6 @@ public:
     }
 
     void raw(const std::string& markup) { out_ << markup; }
-
-    std::string take() { return out_.take(); }
 
 private:
     static const char* roleClass(Role role)
@@ -299,15 +313,15 @@ double pictureHeight(const Scene& scene)
     return scene.geometry.legendTop() + static_cast<double>(rows) * LegendRowHeight + 16;
 }
 
-std::string drawScene(
-    const Scene& scene, const std::string& svgAttributes, const std::string& title, const std::string& style = "")
+void drawScene(std::string& out, const Scene& scene, const std::string& svgAttributes, const std::string& title,
+    const std::string& style = "")
 {
     // Whole pixels: HTML takes no fraction in an <svg> element's width and height.
     const auto width = std::lround(scene.geometry.width());
     const auto height = std::lround(pictureHeight(scene));
     const std::string size = std::to_string(width) + "\" height=\"" + std::to_string(height);
     const std::string viewBox = std::to_string(width) + " " + std::to_string(height);
-    SvgWriter svg;
+    SvgWriter svg(out);
     svg.raw("<svg " + svgAttributes + " width=\"" + size + "\" viewBox=\"0 0 " + viewBox + "\" style=\"" + style
         + "font-family: " + FontFamily + "\">\n  <title>" + markupEscaped(title) + "</title>\n"
         + "  <rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n");
@@ -317,7 +331,6 @@ std::string drawScene(
     drawRings(svg, scene.geometry, scene.ringedNumbers);
     drawLegend(svg, scene);
     svg.raw("</svg>\n");
-    return svg.take();
 }
 
 // On a page the picture fills its column but shrinks no further than keeps its numbers at 12
@@ -489,12 +502,13 @@ std::string renderPairingGraph(const Report& report)
     if (!report.passes.empty())
         addCandidates(scene, report.passes.front());
     addHeldCouples(scene, searchSteps(report).back().held, false);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        + drawScene(scene, "xmlns=\"http://www.w3.org/2000/svg\"",
-            "Square-sum couples of " + rangeName(report) + ", found by passes of forced pairing");
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    drawScene(svg, scene, "xmlns=\"http://www.w3.org/2000/svg\"",
+        "Square-sum couples of " + rangeName(report) + ", found by passes of forced pairing");
+    return svg;
 }
 
-std::string renderStepGraph(const Report& report, const SearchStep& step)
+void appendStepGraph(std::string& page, const Report& report, const SearchStep& step)
 {
     const std::string title = stepTitle(report, step);
     Scene scene{geometryOf(report), title, {}, {}, {}, {}};
@@ -505,7 +519,7 @@ std::string renderStepGraph(const Report& report, const SearchStep& step)
     }
     const std::string described
         = step.kind == SearchStep::Kind::Final ? "The final assignment of " + rangeName(report) : title;
-    return drawScene(scene, "role=\"img\"", described, pageStyle(scene.geometry));
+    drawScene(page, scene, "role=\"img\"", described, pageStyle(scene.geometry));
 }
 
 }  // namespace koravel

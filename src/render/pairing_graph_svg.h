@@ -14,12 +14,12 @@ namespace koravel {
 // forced it (dotted where it was tried), labelled with the pass number.
 std::string renderPairingGraph(const Report& report);
 
-// An <svg> element for a page at one step (search_steps.h): at a pass, its candidate couples
-// thin, those dropped since the pass before dotted, its forced pairings thick and dashed, the
-// couples paired before it thick (tried ones dotted) and their numbers filled, as no longer in
-// the scan, and the number that forced each pairing ringed; at a number left without a
-// candidate, a couple tried or one undone, that number or couple; at the end, the final
-// assignment with the answer singled out.
-std::string renderStepGraph(const Report& report, const SearchStep& step);
+// Appends to page an <svg> element for it at one step (search_steps.h): at a pass, its
+// candidate couples thin, those dropped since the pass before dotted, its forced pairings thick
+// and dashed, the couples paired before it thick (tried ones dotted) and their numbers filled,
+// as no longer in the scan, and the number that forced each pairing ringed; at a number left
+// without a candidate, a couple tried or one undone, that number or couple; at the end, the
+// final assignment with the answer singled out.
+void appendStepGraph(std::string& page, const Report& report, const SearchStep& step);
 
 }  // namespace koravel

@@ -152,15 +152,14 @@ StepText stepText(const Report& read, const SearchStep& step)
     return {FinalStepId, "Final", "The final assignment", finalSummary(read)};
 }
 
-// Appended to the page as they are drawn: a large range's sections run to megabytes, and each
-// is copied once.
+// Drawn straight into the page: a large range's sections run to megabytes.
 void appendStepSections(std::string& page, const Report& read, const std::vector<SearchStep>& steps)
 {
     for (const SearchStep& step : steps) {
         const StepText text = stepText(read, step);
         page += "<section class=\"step\" id=\"" + text.id + "\">\n<h2>" + markupEscaped(text.heading)
             + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n";
-        page += renderStepGraph(read, step);
+        appendStepGraph(page, read, step);
         page += "</section>\n";
     }
 }

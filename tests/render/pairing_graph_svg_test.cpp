@@ -18,6 +18,13 @@ std::string picture()
 
 using testing::occurrences;
 
+std::string stepGraph(const Report& report, const SearchStep& step)
+{
+    std::string svg;
+    appendStepGraph(svg, report, step);
+    return svg;
+}
+
 TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
 {
     const std::string svg = picture();
@@ -47,7 +54,7 @@ TEST(PairingGraphSvg, DrawsEachPassAsItStands)
     const std::vector<Expected> table
         = {{0, 18, 0, 3, 0, 0}, {2, 10, 1, 1, 4, 8}, {5, 3, 2, 2, 7, 14}, {6, 0, 1, 0, 9, 18}};
     for (const Expected& pass : table) {
-        const std::string svg = renderStepGraph(report, steps[pass.passIndex]);
+        const std::string svg = stepGraph(report, steps[pass.passIndex]);
         const auto sample = [](std::size_t count) {
             return count == 0 ? 0U : 1U;
         };
@@ -63,7 +70,7 @@ TEST(PairingGraphSvg, DrawsEachPassAsItStands)
             pass.takenNumbers + sample(pass.takenNumbers));
         EXPECT_GE(occurrences(svg, "<line class=\"paired\""), pass.paired);
     }
-    const std::string final = renderStepGraph(report, steps.back());
+    const std::string final = stepGraph(report, steps.back());
     EXPECT_EQ(occurrences(final, "<line class=\"paired\""), 8U + 6U) << "eight couples, and a legend row per pass";
     EXPECT_EQ(occurrences(final, "<line class=\"answer\""), 1U + 1U) << "the hostess's couple, and its legend row";
     EXPECT_EQ(occurrences(final, ">the answer: the hostess, 1, dances with 15</text>"), 1U);

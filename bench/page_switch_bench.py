@@ -16,8 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "page"))
+from chromium import start_browser  # noqa: E402  (started as the page's test starts it)
 
 ROUNDS = 5
 
@@ -45,17 +45,6 @@ for (let step = 1; step < sections.length; ++step) {
 }
 return (performance.now() - start) / (sections.length - 1);
 """
-
-
-def start_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    options.add_argument("--headless=new")
-    options.add_argument("--window-size=1400,1000")
-    options.add_argument("--disable-gpu")
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
 # Milliseconds per call, for as many calls as the page has steps, from a fresh page.

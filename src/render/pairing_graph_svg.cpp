@@ -356,14 +356,6 @@ void addCandidates(Scene& scene, const Pass& pass)
             {Role::Candidate, pass.number, "candidate couple in pass " + std::to_string(pass.number)});
 }
 
-std::vector<Couple> couplesOf(const std::vector<HeldCouple>& held)
-{
-    std::vector<Couple> couples;
-    for (const HeldCouple& one : held)
-        couples.push_back(one.couple);
-    return couples;
-}
-
 // The couples that hold, thick, their numbers taken when the step scans the rest, and a legend
 // row for what each pass forced and each couple tried.
 void addHeldCouples(Scene& scene, const std::vector<HeldCouple>& held, bool taken)
@@ -400,11 +392,10 @@ bool contains(const std::vector<Couple>& couples, const Couple& couple)
 // since, which are drawn as paired.
 void addDropped(Scene& scene, const Pass& before, const Pass& pass, const std::vector<HeldCouple>& held)
 {
+    const std::vector<Couple> paired = couplesOf(held);
     std::vector<Couple> dropped;
     for (const Couple& couple : before.candidates) {
-        const bool paired
-            = std::any_of(held.begin(), held.end(), [&](const HeldCouple& one) { return one.couple == couple; });
-        if (!paired && !contains(pass.candidates, couple))
+        if (!contains(paired, couple) && !contains(pass.candidates, couple))
             dropped.push_back(couple);
     }
     for (const Couple& couple : dropped)

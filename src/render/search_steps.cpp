@@ -57,6 +57,14 @@ std::vector<SearchStep> searchSteps(const Report& report)
     return steps;
 }
 
+std::vector<Couple> couplesOf(const std::vector<HeldCouple>& held)
+{
+    std::vector<Couple> couples;
+    for (const HeldCouple& one : held)
+        couples.push_back(one.couple);
+    return couples;
+}
+
 int numberWithOneCandidate(const Pass& pass, const Couple& forced)
 {
     const auto candidateCount = [&](int number) {

@@ -32,6 +32,9 @@ struct SearchStep {
 // The steps of a report in the order the search took them, the final one last.
 std::vector<SearchStep> searchSteps(const Report& report);
 
+// The couples alone, in their order.
+std::vector<Couple> couplesOf(const std::vector<HeldCouple>& held);
+
 // The number of a forced pairing that had no other candidate in its pass (the lower when both
 // had none), or -1 when the pass's candidates show neither so.
 int numberWithOneCandidate(const Pass& pass, const Couple& forced);

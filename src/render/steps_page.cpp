@@ -103,12 +103,11 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
         text.heading = passName + "a couple undone";
         text.summary = couple;
         text.summary += " is undone";
-        std::vector<Couple> followed;
-        for (std::size_t index = 1; index < step.undone.size(); ++index)
-            followed.push_back(step.undone[index].couple);
-        if (!followed.empty()) {
+        // The tried couple comes first, then what followed from it.
+        const std::vector<Couple> undone = couplesOf(step.undone);
+        if (undone.size() > 1) {
             text.summary += ", with what followed from it: ";
-            text.summary += coupleList(followed);
+            text.summary += coupleList({undone.begin() + 1, undone.end()});
         }
         text.summary += '.';
         break;
@@ -153,24 +152,23 @@ StepText stepText(const Report& read, const SearchStep& step)
 }
 
 // Drawn straight into the page: a large range's sections run to megabytes.
-void appendStepSections(std::string& page, const Report& read, const std::vector<SearchStep>& steps)
+void appendStepSections(
+    std::string& page, const Report& read, const std::vector<SearchStep>& steps, const std::vector<StepText>& texts)
 {
-    for (const SearchStep& step : steps) {
-        const StepText text = stepText(read, step);
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+        const StepText& text = texts[index];
         page += "<section class=\"step\" id=\"" + text.id + "\">\n<h2>" + markupEscaped(text.heading)
             + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n";
-        appendStepGraph(page, read, step);
+        appendStepGraph(page, read, steps[index]);
         page += "</section>\n";
     }
 }
 
-std::string stepLinks(const Report& read, const std::vector<SearchStep>& steps)
+std::string stepLinks(const std::vector<StepText>& texts)
 {
     std::string links = "<ol class=\"step-links\">\n";
-    for (const SearchStep& step : steps) {
-        const StepText text = stepText(read, step);
+    for (const StepText& text : texts)
         links += "<li><a href=\"#" + text.id + "\">" + markupEscaped(text.link) + "</a></li>\n";
-    }
     return links + "</ol>\n";
 }
 
@@ -300,7 +298,7 @@ std::string introduction(const Report& read)
 
 // The buttons work only with script, so they are hidden until it shows them; the step links
 // lead to the steps' sections either way.
-std::string stepNavigation(const Report& read, const std::vector<SearchStep>& steps)
+std::string stepNavigation(const std::vector<StepText>& texts)
 {
     return "<nav aria-label=\"Steps\">\n<div class=\"controls\" hidden>\n"
            "<button type=\"button\" data-go=\"first\">First</button>\n"
@@ -308,7 +306,7 @@ std::string stepNavigation(const Report& read, const std::vector<SearchStep>& st
            "<button type=\"button\" data-go=\"next\">Next</button>\n"
            "<button type=\"button\" data-go=\"last\">Last</button>\n"
            "<span class=\"keys\">or the arrow keys, Home and End</span>\n</div>\n"
-        + stepLinks(read, steps) + "</nav>\n" + "<p id=\"notice\" class=\"notice\" role=\"alert\" hidden></p>\n"
+        + stepLinks(texts) + "</nav>\n" + "<p id=\"notice\" class=\"notice\" role=\"alert\" hidden></p>\n"
         + "<div id=\"status\" class=\"status\" role=\"status\" aria-live=\"polite\"></div>\n";
 }
 
@@ -317,9 +315,12 @@ std::string stepNavigation(const Report& read, const std::vector<SearchStep>& st
 std::string renderStepsPage(const Report& read)
 {
     const std::vector<SearchStep> steps = searchSteps(read);
+    std::vector<StepText> texts;
+    for (const SearchStep& step : steps)
+        texts.push_back(stepText(read, step));
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
-        + stepNavigation(read, steps) + "<main>\n<div class=\"steps\">\n";
-    appendStepSections(page, read, steps);
+        + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n";
+    appendStepSections(page, read, steps, texts);
     page += "</div>\n<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n";
     page += reportText(read);
     page += "</section>\n</main>\n<script>";

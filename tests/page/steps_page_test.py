@@ -13,10 +13,10 @@ import os
 import sys
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+
+import chromium
 
 PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE = sys.argv[1:5]
 PAGE_URL = "file://" + os.path.abspath(PAGE)
@@ -169,24 +169,10 @@ def shown_summary(browser):
     return browser.find_element(By.CSS_SELECTOR, "section.step:not([hidden]) .summary").text
 
 
-def start_browser(script=True):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    options.add_argument("--headless=new")
-    options.add_argument("--window-size=1400,1000")
-    options.add_argument("--disable-gpu")
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    if not script:
-        options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
 class StepsPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = start_browser()
+        cls.browser = chromium.start_browser(logs=True)
         cls.addClassCleanup(cls.browser.quit)
 
     def setUp(self):
@@ -381,7 +367,7 @@ def is_square(number):
 class StepsPageWithChoices(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = start_browser()
+        cls.browser = chromium.start_browser(logs=True)
         cls.addClassCleanup(cls.browser.quit)
 
     def show(self, step_id):
@@ -426,7 +412,7 @@ class StepsPageWithChoices(unittest.TestCase):
 
 class StepsPageWithoutScript(unittest.TestCase):
     def test_every_step_and_the_whole_report_show(self):
-        browser = start_browser(script=False)
+        browser = chromium.start_browser(script=False, logs=True)
         self.addCleanup(browser.quit)
         browser.get(PAGE_URL + "#pass=4")
         sections = browser.find_elements(By.CSS_SELECTOR, "section.step")

@@ -8,14 +8,6 @@
 namespace koravel {
 namespace {
 
-std::vector<Couple> couplesOf(const std::vector<HeldCouple>& held)
-{
-    std::vector<Couple> couples;
-    for (const HeldCouple& one : held)
-        couples.push_back(one.couple);
-    return couples;
-}
-
 // Pass 1 forces 1+3 and finds nothing more, so 2+7 is tried; pass 2 forces 4+5 and leaves 6
 // without a candidate, so 2+7 is undone and 2+14 tried; pass 3 forces 6+10.
 Report reportWithAnUndo()

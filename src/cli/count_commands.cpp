@@ -31,14 +31,15 @@ extern "C" void requestStop(int)
     stopRequested = true;
 }
 
-// Ctrl+C (and a termination request) stop the count at its next check, for a clean end.
+// Ctrl+C (and a termination request) stop the count at its next check, for a clean end. A
+// signal the program was started with ignored (by nohup, or as a background job) stays ignored.
 class StopOnInterrupt {
 public:
     StopOnInterrupt()
     {
         stopRequested = false;
-        previousInt_ = std::signal(SIGINT, requestStop);
-        previousTerm_ = std::signal(SIGTERM, requestStop);
+        previousInt_ = stopOn(SIGINT);
+        previousTerm_ = stopOn(SIGTERM);
     }
     ~StopOnInterrupt()
     {
@@ -49,8 +50,18 @@ public:
     StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
 
 private:
-    void (*previousInt_)(int) = SIG_DFL;
-    void (*previousTerm_)(int) = SIG_DFL;
+    using Handler = void (*)(int);
+
+    static Handler stopOn(int signal)
+    {
+        const Handler previous = std::signal(signal, requestStop);
+        if (previous == SIG_IGN)
+            std::signal(signal, SIG_IGN);
+        return previous;
+    }
+
+    Handler previousInt_ = SIG_DFL;
+    Handler previousTerm_ = SIG_DFL;
 };
 
 // "counting: 45 % done, 12 s, about 15 s left", rewritten in place about once a second, on a

@@ -12,6 +12,7 @@
 #include "verification.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -86,14 +87,22 @@ std::filesystem::path pathOf(const std::string& option)
 #endif
 }
 
-int writeOutput(const std::string& path, const std::string& content)
+int cannotWrite(const std::string& path, const std::string& failure)
 {
-    const WriteOutcome outcome = writeFileAtomically(pathOf(path), content);
-    if (outcome.failure) {
-        std::cerr << "koravel-report: cannot write '" << escapedForMessage(path)
-                  << "': " << escapedForMessage(*outcome.failure) << '\n';
-        return ExitFailure;
-    }
+    std::cerr << "koravel-report: cannot write '" << escapedForMessage(path) << "': " << escapedForMessage(failure)
+              << '\n';
+    return ExitFailure;
+}
+
+// The target is checked before the content is made, so that a long piece of work does not end
+// in the line it could have begun with.
+int writeOutput(const std::string& path, const std::function<std::string()>& makeContent)
+{
+    if (const auto failure = checkWritable(pathOf(path)))
+        return cannotWrite(path, *failure);
+    const WriteOutcome outcome = writeFileAtomically(pathOf(path), makeContent());
+    if (outcome.failure)
+        return cannotWrite(path, *outcome.failure);
     for (const std::string& warning : outcome.warnings)
         std::cerr << "koravel-report: warning: " << escapedForMessage(warning) << '\n';
     return 0;
@@ -105,8 +114,8 @@ int run(const Options& options)
     case Mode::Progress: return printReport(options, true);
     case Mode::Final: return printReport(options, false);
     case Mode::Verify: return verify(options);
-    case Mode::Svg: return writeOutput(options.outputPath, renderPairingGraph(record(options, true)));
-    case Mode::Html: return writeOutput(options.outputPath, renderStepsPage(record(options, true)));
+    case Mode::Svg: return writeOutput(options.outputPath, [&] { return renderPairingGraph(record(options, true)); });
+    case Mode::Html: return writeOutput(options.outputPath, [&] { return renderStepsPage(record(options, true)); });
     case Mode::Count: return printCount(options, std::cout, std::cerr);
     case Mode::Partners: return printPartners(options, std::cout, std::cerr);
     case Mode::All: return printAllPairings(options, std::cout, std::cerr);

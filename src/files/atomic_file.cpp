@@ -5,11 +5,24 @@
 
 namespace koravel {
 
+namespace {
+
+constexpr const char* NotAFileName = "not a file name";
+
+}  // namespace
+
 WriteOutcome writeFileAtomically(const std::filesystem::path& target, const std::string& content)
 {
     if (target.filename().empty())
-        return {"not a file name", {}};
+        return {NotAFileName, {}};
     return platform::replaceWhole(target, content);
+}
+
+std::optional<std::string> checkWritable(const std::filesystem::path& target)
+{
+    if (target.filename().empty())
+        return NotAFileName;
+    return platform::checkPlace(target);
 }
 
 }  // namespace koravel

@@ -9,4 +9,8 @@ namespace koravel::platform {
 // target has a file name.
 WriteOutcome replaceWhole(const std::filesystem::path& target, const std::string& content);
 
+// Why replaceWhole would fail for target before anything is written, as far as can be told
+// without writing; target has a file name.
+std::optional<std::string> checkPlace(const std::filesystem::path& target);
+
 }  // namespace koravel::platform

@@ -1,17 +1,19 @@
-// POSIX side: the kernel resolves the path (its link rules apply), a staged file is made beside
-// the real file with openat, takes its permissions and extended attributes, is flushed, and is
-// renamed over it; a fatal signal removes the staged file.
+// POSIX side: the kernel resolves the path (its link rules apply) and the links are read to the
+// folder that holds the real file, a staged file is made there with openat, takes the old file's
+// permissions and extended attributes, is flushed, and is renamed over it; a fatal signal
+// removes the staged file.
 #include "file_platform.h"
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -25,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every signal that ends the program and can be caught.
-constexpr std::array FatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE};
+// As many links as the kernel follows in a path (MAXSYMLINKS).
+constexpr int MaxLinks = 40;
 
 std::string reason(int error)
 {
@@ -63,12 +65,6 @@ private:
     int fd_;
 };
 
-// The path by which the kernel reaches an open file, links and all resolved.
-std::string procPath(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 // Where the new content goes: a name in a folder, and the file that is there now, if any.
 struct Place {
     Descriptor folder;
@@ -76,7 +72,7 @@ struct Place {
     std::string name;
     bool replacing = false;
     struct stat existing = {};
-    Descriptor existingFile;  // O_PATH, for its extended attributes
+    Descriptor existingFile;  // O_PATH
 };
 
 // Kernel interfaces that look like regular files but are not files to replace.
@@ -100,79 +96,134 @@ bool isProtectedLink(const fs::path& named)
         && link.st_uid != folder.st_uid;
 }
 
-std::variant<Descriptor, std::string> openFolder(const fs::path& folder)
+// A folder opened relative to base (or absolute).
+std::variant<Descriptor, std::string> openFolder(int base, const fs::path& folder)
 {
     const fs::path opened = folder.empty() ? fs::path(".") : folder;
     // Readable, so that the rename can be synced; a folder one may only search and write works too.
-    int fd = open(opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openat(base, opened.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
-        fd = open(opened.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fd = openat(base, opened.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return reason(errno);
     return Descriptor(fd);
 }
 
-std::variant<Place, std::string> placeOfNewFile(const fs::path& named)
-{
-    struct stat link = {};
-    if (lstat(named.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        return std::string("a symbolic link to a file that does not exist");
-    auto folder = openFolder(named.parent_path());
-    if (auto* failure = std::get_if<std::string>(&folder))
-        return std::move(*failure);
+// The end of a path's links: the folder and the name where the last one leads, and what is
+// there, if anything.
+struct LinksFollowed {
     Place place;
-    place.folder = std::move(std::get<Descriptor>(folder));
-    place.folderPath = named.parent_path().empty() ? fs::path(".") : named.parent_path();
-    place.name = named.filename().string();
-    return place;
+    int links = 0;
+    std::optional<struct stat> entry;
+};
+
+bool sameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Resolved by the kernel, so that its rules for links (and its limit of 40 of them) hold; the
-// file's real name then says where it lies.
+// Reads the links of the path's last part one by one, each from the folder that holds it, so
+// that the place found is a folder and a name, never a name the kernel gives an open file (which
+// may be "NAME (deleted)" once another program has replaced it, and needs /proc).
+std::variant<LinksFollowed, std::string> followLinks(const fs::path& named)
+{
+    LinksFollowed followed;
+    Place& place = followed.place;
+    auto folder = openFolder(AT_FDCWD, named.parent_path());
+    place.folderPath = named.parent_path().empty() ? fs::path(".") : named.parent_path();
+    place.name = named.filename().string();
+    for (;; ++followed.links) {
+        if (auto* failure = std::get_if<std::string>(&folder))
+            return std::move(*failure);
+        place.folder = std::move(std::get<Descriptor>(folder));
+        if (place.name.empty() || place.name == "." || place.name == "..")
+            return std::string("not a regular file");
+        struct stat entry = {};
+        if (fstatat(place.folder.get(), place.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return reason(errno);
+            return followed;
+        }
+        if (!S_ISLNK(entry.st_mode)) {
+            followed.entry = entry;
+            return followed;
+        }
+        if (followed.links == MaxLinks)
+            return reason(ELOOP);
+        char text[PATH_MAX];
+        const ssize_t length = readlinkat(place.folder.get(), place.name.c_str(), text, sizeof text);
+        if (length < 0)
+            return reason(errno);
+        const fs::path link(std::string(text, static_cast<std::size_t>(length)));
+        folder = openFolder(place.folder.get(), link.parent_path());
+        place.folderPath = link.is_absolute() ? link.parent_path() : place.folderPath / link.parent_path();
+        place.name = link.filename().string();
+    }
+}
+
+// The kernel opens the path first, with its rules for links (fs.protected_symlinks, its limit of
+// 40); the links are then read to find the folder and the name of the file it opened. When the
+// two disagree, another program replaced the file in between, and both are looked at again.
 std::variant<Place, std::string> locate(const fs::path& named)
 {
-    Descriptor file(open(named.c_str(), O_PATH | O_CLOEXEC));
-    if (!file.valid()) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Descriptor file(open(named.c_str(), O_PATH | O_CLOEXEC));
         const int error = errno;
-        if (error == ENOENT)
-            return placeOfNewFile(named);
-        if (error == EACCES && isProtectedLink(named))
+        if (!file.valid() && error == EACCES && isProtectedLink(named))
             return std::string("a symbolic link that another user made in a shared folder, which the system does "
                                "not follow");
-        return reason(error);
+        if (!file.valid() && error != ENOENT)
+            return reason(error);
+        struct stat existing = {};
+        if (file.valid() && fstat(file.get(), &existing) != 0)
+            return reason(errno);
+        if (file.valid() && (!S_ISREG(existing.st_mode) || onPseudoFileSystem(file.get())))
+            return std::string("not a regular file");
+        auto followed = followLinks(named);
+        if (auto* failure = std::get_if<std::string>(&followed))
+            return std::move(*failure);
+        LinksFollowed& found = std::get<LinksFollowed>(followed);
+        if (!file.valid() && !found.entry && found.links > 0)
+            return std::string("a symbolic link to a file that does not exist");
+        if (!file.valid() && !found.entry)
+            return std::move(found.place);
+        if (file.valid() && found.entry && sameFile(existing, *found.entry)) {
+            found.place.replacing = true;
+            found.place.existing = existing;
+            found.place.existingFile = std::move(file);
+            return std::move(found.place);
+        }
     }
-    struct stat existing = {};
-    if (fstat(file.get(), &existing) != 0)
-        return reason(errno);
-    if (!S_ISREG(existing.st_mode) || onPseudoFileSystem(file.get()))
-        return std::string("not a regular file");
-    char real[PATH_MAX + 1];
-    const ssize_t length = readlink(procPath(file.get()).c_str(), real, PATH_MAX);
-    if (length <= 0)
-        return reason(length < 0 ? errno : ENOENT);
-    const fs::path realPath(std::string(real, static_cast<std::size_t>(length)));
-    auto folder = openFolder(realPath.parent_path());
-    if (auto* failure = std::get_if<std::string>(&folder))
-        return std::move(*failure);
-    Place place;
-    place.folder = std::move(std::get<Descriptor>(folder));
-    place.folderPath = realPath.parent_path();
-    place.name = realPath.filename().string();
-    place.replacing = true;
-    place.existing = existing;
-    place.existingFile = std::move(file);
-    return place;
+    return std::string("it kept being replaced by another program while it was looked for");
+}
+
+// Every signal whose default action ends the program and that can be caught: the crashes
+// (SIGSEGV, SIGBUS, SIGABRT, ...) as well as the requests to stop and the limits.
+const std::vector<int>& fatalSignals()
+{
+    static const std::vector<int> signals = [] {
+        std::vector<int> all = {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+            SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+            all.push_back(signal);
+        return all;
+    }();
+    return signals;
 }
 
 // Read by the signal handler, so plain data: the folder's descriptor is -1 while nothing is
 // staged.
 volatile std::sig_atomic_t stagedFolder = -1;
 char stagedName[NAME_MAX + 1];
+// What each signal did before the staged file was made, given back once it is gone.
+struct sigaction previousActions[_NSIG];
+bool replacedActions[_NSIG];
 
 extern "C" void removeStagedAndDie(int signal)
 {
     if (stagedFolder >= 0)
         unlinkat(stagedFolder, stagedName, 0);
+    // Ended by the same signal, so that the exit status still says which.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -185,7 +236,7 @@ public:
     {
         sigset_t signals;
         sigemptyset(&signals);
-        for (const int signal : FatalSignals)
+        for (const int signal : fatalSignals())
             sigaddset(&signals, signal);
         sigprocmask(SIG_BLOCK, &signals, &previous_);
     }
@@ -204,12 +255,25 @@ void removeOnSignal(int folder, const std::string& name)
     struct sigaction action = {};
     action.sa_handler = removeStagedAndDie;
     sigemptyset(&action.sa_mask);
-    for (const int signal : FatalSignals) {
-        struct sigaction previous = {};
+    for (const int signal : fatalSignals()) {
         // A signal the caller chose to ignore stays ignored.
-        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-            sigaction(signal, &action, nullptr);
+        replacedActions[signal] = sigaction(signal, nullptr, &previousActions[signal]) == 0
+            && previousActions[signal].sa_handler != SIG_IGN && sigaction(signal, &action, nullptr) == 0;
     }
+}
+
+void forgetOnSignal()
+{
+    stagedFolder = -1;
+    for (const int signal : fatalSignals()) {
+        if (std::exchange(replacedActions[signal], false))
+            sigaction(signal, &previousActions[signal], nullptr);
+    }
+}
+
+std::string cannotMakeIn(const Place& place, int error)
+{
+    return "cannot make a file in the folder '" + place.folderPath.string() + "': " + reason(error);
 }
 
 // The staged file, removed unless it has been moved over the target.
@@ -231,9 +295,9 @@ public:
                 return StagedFile(place.folder.get(), std::move(name), Descriptor(fd));
             }
             if (errno != EEXIST)
-                return "cannot make a file in the folder '" + place.folderPath.string() + "': " + reason(errno);
+                return cannotMakeIn(place, errno);
         }
-        return "cannot make a file in the folder '" + place.folderPath.string() + "': " + reason(EEXIST);
+        return cannotMakeIn(place, EEXIST);
     }
 
     StagedFile(StagedFile&& other) noexcept
@@ -248,7 +312,7 @@ public:
             return;
         const SignalsHeld held;
         unlinkat(folder_, name_.c_str(), 0);
-        stagedFolder = -1;
+        forgetOnSignal();
     }
 
     Descriptor& file() { return file_; }
@@ -258,7 +322,7 @@ public:
         const SignalsHeld held;
         if (renameat(folder_, name_.c_str(), folder_, place.name.c_str()) != 0)
             return reason(errno);
-        stagedFolder = -1;
+        forgetOnSignal();
         folder_ = -1;
         return std::nullopt;
     }
@@ -274,12 +338,19 @@ private:
     Descriptor file_;
 };
 
-// The replaced file's permissions without setuid and setgid, which belong to the content that
-// was checked, not to new content; a new file's are those the umask leaves.
+// A replaced file of this user's own keeps its permissions, without setuid and setgid (which
+// belong to the content that was checked, not to new content), and its extended attributes. A
+// file of another user's (one planted in a shared folder, say) does not hand them on: the new
+// file gets what the umask leaves, as a new file does.
+bool keepsWhatItHad(const Place& place)
+{
+    return place.replacing && place.existing.st_uid == geteuid();
+}
+
 std::optional<std::string> takePermissions(int staged, const Place& place)
 {
     mode_t mode = 0;
-    if (place.replacing) {
+    if (keepsWhatItHad(place)) {
         mode = place.existing.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
     } else {
         const mode_t mask = umask(0);
@@ -289,23 +360,43 @@ std::optional<std::string> takePermissions(int staged, const Place& place)
     return fchmod(staged, mode) == 0 ? std::nullopt : std::optional(reason(errno));
 }
 
-// Extended attributes, ACLs among them, where the file system has them. One that this user may
-// not set (security.*, trusted.*) stays behind, as it would with cp -p.
+// The path by which the kernel reaches an open file, where /proc is mounted.
+std::string procPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Extended attributes, ACLs among them, where the file system has them, read through the file
+// opened for reading or, for a file this user may not read, through the kernel's name for its
+// O_PATH descriptor. One that this user may not set (security.*, trusted.*) stays behind, as it
+// would with cp -p.
 void copyExtendedAttributes(int staged, const Place& place)
 {
-    const std::string from = procPath(place.existingFile.get());
-    const ssize_t size = listxattr(from.c_str(), nullptr, 0);
+    const Descriptor readable(
+        openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened = {};
+    if (readable.valid() && (fstat(readable.get(), &opened) != 0 || !sameFile(opened, place.existing)))
+        return;  // replaced meanwhile, so its attributes are another file's
+    const std::string path = procPath(place.existingFile.get());
+    const auto list = [&](char* names, std::size_t size) {
+        return readable.valid() ? flistxattr(readable.get(), names, size) : listxattr(path.c_str(), names, size);
+    };
+    const auto get = [&](const char* name, void* value, std::size_t size) {
+        return readable.valid() ? fgetxattr(readable.get(), name, value, size)
+                                : getxattr(path.c_str(), name, value, size);
+    };
+    const ssize_t size = list(nullptr, 0);
     if (size <= 0)
         return;
     std::string names(static_cast<std::size_t>(size), '\0');
-    const ssize_t listed = listxattr(from.c_str(), names.data(), names.size());
+    const ssize_t listed = list(names.data(), names.size());
     for (std::size_t at = 0; listed > 0 && at < static_cast<std::size_t>(listed); at = names.find('\0', at) + 1) {
         const char* name = names.c_str() + at;
-        const ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+        const ssize_t length = get(name, nullptr, 0);
         if (length < 0)
             continue;
         std::string value(static_cast<std::size_t>(length), '\0');
-        if (getxattr(from.c_str(), name, value.data(), value.size()) == length)
+        if (get(name, value.data(), value.size()) == length)
             fsetxattr(staged, name, value.data(), value.size(), 0);
     }
 }
@@ -357,6 +448,17 @@ std::vector<std::string> warningsFor(const Place& place)
 
 }  // namespace
 
+std::optional<std::string> checkPlace(const fs::path& target)
+{
+    auto located = locate(target);
+    if (auto* failure = std::get_if<std::string>(&located))
+        return std::move(*failure);
+    const Place& place = std::get<Place>(located);
+    if (faccessat(place.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return cannotMakeIn(place, errno);
+    return std::nullopt;
+}
+
 WriteOutcome replaceWhole(const fs::path& target, const std::string& content)
 {
     auto located = locate(target);
@@ -369,7 +471,7 @@ WriteOutcome replaceWhole(const fs::path& target, const std::string& content)
     StagedFile& staged = std::get<StagedFile>(created);
     if (auto failure = takePermissions(staged.file().get(), place))
         return {failure, {}};
-    if (place.replacing)
+    if (keepsWhatItHad(place))
         copyExtendedAttributes(staged.file().get(), place);
     if (auto failure = writeDurably(staged.file(), content))
         return {failure, {}};

@@ -189,26 +189,49 @@ void discard(StagedFile& staged)
     forgetOnInterrupt();
 }
 
+// The file to replace: the one that named leads to, with what would stop it being replaced.
+std::variant<fs::path, std::string> findTarget(const fs::path& named)
+{
+    if (isReservedName(named))
+        return std::string("a name that Windows keeps for a device");
+    auto followed = followLinks(named);
+    if (std::holds_alternative<std::string>(followed))
+        return followed;
+    const fs::path& target = std::get<fs::path>(followed);
+    std::error_code error;
+    const fs::file_status status = fs::status(longForm(target), error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return std::string("not a regular file");
+    const DWORD attributes = GetFileAttributesW(longForm(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return std::string("read-only; clear its read-only attribute to replace it");
+    return followed;
+}
+
 }  // namespace
+
+std::optional<std::string> checkPlace(const fs::path& named)
+{
+    const auto found = findTarget(named);
+    if (const auto* failure = std::get_if<std::string>(&found))
+        return *failure;
+    const fs::path folder = std::get<fs::path>(found).parent_path();
+    const DWORD attributes = GetFileAttributesW(longForm(folder.empty() ? fs::path(L".") : folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return reason(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return reason(ERROR_DIRECTORY);
+    return std::nullopt;
+}
 
 // The new file inherits its folder's access rules, as a replaced one had; the read-only
 // attribute is a file's own, and a read-only file is left as it is.
 WriteOutcome replaceWhole(const fs::path& named, const std::string& content)
 {
-    if (isReservedName(named))
-        return {"a name that Windows keeps for a device", {}};
-    const auto followed = followLinks(named);
-    if (const auto* failure = std::get_if<std::string>(&followed))
+    const auto found = findTarget(named);
+    if (const auto* failure = std::get_if<std::string>(&found))
         return {*failure, {}};
-    const fs::path& target = std::get<fs::path>(followed);
-    std::error_code error;
-    const fs::file_status status = fs::status(longForm(target), error);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        return {"not a regular file", {}};
-    const DWORD attributes = GetFileAttributesW(longForm(target).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return {"read-only; clear its read-only attribute to replace it", {}};
-
+    const fs::path& target = std::get<fs::path>(found);
     auto created = createStagedFile(target.parent_path());
     if (const auto* failure = std::get_if<std::string>(&created))
         return {*failure, {}};

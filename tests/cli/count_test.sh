@@ -30,6 +30,21 @@ wait "$counting" || status=$?
     fail "Ctrl+C: status $status, said $(cat "$scratch/err")"
 echo "ok: Ctrl+C stops a count with status 130 and one line"
 
+# Started with SIGINT ignored (nohup, a background job of a script), the count goes on past
+# Ctrl+C; a termination request still stops it.
+env --default-signal --ignore-signal=INT "$report" --range 88 --count --threads 1 >"$scratch/out" 2>"$scratch/err" &
+counting=$!
+sleep 1
+kill -INT "$counting"
+sleep 1
+kill -0 "$counting" 2>/dev/null || fail "an ignored SIGINT stopped the count: $(cat "$scratch/err")"
+kill -TERM "$counting"
+status=0
+wait "$counting" || status=$?
+[ "$status" -eq 130 ] && [ "$(cat "$scratch/err")" = "koravel-report: stopped" ] ||
+    fail "SIGTERM after an ignored SIGINT: status $status, said $(cat "$scratch/err")"
+echo "ok: an ignored SIGINT stays ignored, and SIGTERM still stops the count"
+
 status=0
 said=$("$report" --range 76 --count --memory 1M 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the count needs more memory than the limit of 1 MiB" ] ||

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # koravel-report --svg under what a user cannot arrange in-process: the data reaches the disk
 # before the rename; every fatal signal, a size limit or a full disk leaves the old file and no
-# temporary one; a pipe is not a file to replace; a link another user planted in a shared folder
-# is refused as the system refuses it; a folder one cannot write is named.
+# temporary one; many writers at once leave one whole file under its name; a pipe is not a file
+# to replace; a link another user planted in a shared folder is refused as the system refuses
+# it, and a planted file hands on no permissions; a folder one cannot write is named; without
+# /proc a file is still replaced.
 # usage: svg_write_test.sh KORAVEL_REPORT
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -16,7 +18,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 leftovers() { find "$scratch/out" -mindepth 1 -name '.koravel-*'; }
-mkdir "$scratch/out"
+mkdir "$scratch/out" "$scratch/noproc"
 target=$scratch/out/pairings.svg
 
 # fsync of the staged file comes before the rename over the target.
@@ -27,25 +29,42 @@ case "$calls" in
     *) fail "expected fsync before rename, got: $calls" ;;
 esac
 
-# Each interrupt arrives while the data is being flushed, with the staged file there. A
-# background job starts with SIGINT and SIGQUIT ignored, which koravel-report respects: undo that.
-for signal in INT TERM HUP QUIT ALRM USR1 USR2 PIPE; do
+# Every signal whose default action ends the program and that can be caught, the crashes among
+# them, arrives while the data is being flushed, with the staged file there: the program ends by
+# that signal, the old file is kept and nothing staged is left. A background job starts with
+# SIGINT and SIGQUIT ignored, which koravel-report respects: undo that.
+ulimit -c 0
+for signal in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT XCPU VTALRM PROF IO PWR SYS \
+    $(seq "$(kill -l RTMIN)" "$(kill -l RTMAX)"); do
+    number=$signal
+    [[ $signal =~ ^[0-9]+$ ]] || number=$(kill -l "$signal")
     echo "old picture" >"$target"
-    env --default-signal strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000 "$report" --svg "$target" &
-    tracer=$!
-    for _ in $(seq 100); do
-        [ -n "$(leftovers)" ] && break
-        sleep 0.02
-    done
-    [ -n "$(leftovers)" ] || fail "SIG$signal: the staged file never appeared"
-    pkill "-$signal" -P "$tracer" -x koravel-report
-    status=0
-    wait "$tracer" 2>/dev/null || status=$?
-    [ "$status" -ne 0 ] || fail "SIG$signal: koravel-report was not interrupted"
+    # In a group of its own, so that the shell's word on the signal stays out of the log.
+    status=$( {
+        env --default-signal strace -f -qq -o /dev/null -e trace=fsync -e "inject=fsync:signal=$number:when=1" \
+            "$report" --svg "$target" >/dev/null 2>&1
+        echo $?
+    } 2>/dev/null)
+    [ "$status" -eq $((128 + number)) ] || fail "SIG$signal: exit status $status, not $((128 + number))"
     [ -z "$(leftovers)" ] || fail "SIG$signal left $(leftovers)"
     [ "$(cat "$target")" = "old picture" ] || fail "SIG$signal: the old picture was changed"
-    echo "ok: SIG$signal leaves the old file and no temporary one"
 done
+echo "ok: each fatal signal during the write ends the program by that signal, leaving the old file and no temporary one"
+
+# Many writers into one name at once: each replaces the file whole, and no other name appears
+# (a writer that asked the kernel for the file's name got "NAME (deleted)" once another had
+# replaced it).
+"$report" --svg "$scratch/whole.svg"
+rm -f "$target"
+writers=()
+for _ in $(seq 8); do
+    (for _ in $(seq 25); do "$report" --svg "$target" || exit 1; done) &
+    writers+=($!)
+done
+for writer in "${writers[@]}"; do wait "$writer" || fail "a concurrent writer failed"; done
+[ "$(ls -A "$scratch/out")" = pairings.svg ] || fail "concurrent writers left: $(ls -A "$scratch/out" | tr '\n' ' ')"
+cmp -s "$target" "$scratch/whole.svg" || fail "after concurrent writers the file is not one whole picture"
+echo "ok: 200 concurrent writes into one name leave that name alone, holding one whole picture"
 
 # A size limit ends a program with SIGXFSZ; here it is a failure like a full disk.
 echo "old picture" >"$target"
@@ -102,6 +121,14 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && [ -x "$report" ] &&
     [ "$said" = "koravel-report: cannot write '$scratch/locked/mine.svg': cannot make a file in the folder '$scratch/locked': Permission denied" ] ||
         fail "locked folder: $said"
     echo "ok: a folder that cannot be written is named"
+
+    # A file another user planted in a shared folder, open to everyone: root's new file is root's,
+    # with the umask's permissions, not the planted ones.
+    as_nobody sh -c 'umask 0 && echo planted >"$1" && chmod 666 "$1"' planted "$shared/page.svg"
+    (umask 022 && "$report" --svg "$shared/page.svg") || fail "replacing a planted file failed"
+    [ "$(stat -c '%U %a' "$shared/page.svg")" = "root 644" ] ||
+        fail "a replaced planted file is $(stat -c '%U %a' "$shared/page.svg")"
+    echo "ok: a replaced file of another user's gets the umask's permissions, not its own"
 else
     echo "not checked (needs root, setpriv and a koravel-report that nobody may run): links and folders of other users"
 fi
@@ -116,6 +143,24 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
 exit 1, old picture, pairings.svg "
     [ "$said" = "$expected" ] || fail "full disk: $said"
     echo "ok: a full disk is exit 1 and keeps the old file"
+
+    # Without /proc (a chroot or a minimal container): an existing file is replaced, through a
+    # link too, and keeps its extended attributes. The sanitizers read their options and the
+    # program's threads from /proc, so a sanitizer build cannot run there.
+    if ldd "$report" | grep -q libasan; then
+        echo "not checked (the sanitizers need /proc): without /proc"
+    else
+        said=$(unshare --mount --propagation private bash -c '
+            umount -l /proc || exit 1
+            echo old >"$1/plain.svg" && echo old >"$1/linked.svg" && ln -sf linked.svg "$1/link.svg"
+            setfattr -n user.koravel -v kept "$1/plain.svg" 2>/dev/null && attributes=yes
+            "$2" --svg "$1/plain.svg" && "$2" --svg "$1/link.svg" || exit 1
+            grep -q "<svg" "$1/plain.svg" && grep -q "<svg" "$1/linked.svg" && [ -L "$1/link.svg" ] || exit 1
+            [ -z "${attributes:-}" ] || [ "$(getfattr --absolute-names --only-values -n user.koravel "$1/plain.svg")" = kept ] || exit 1
+            ls -A "$1" | tr "\n" " "' noproc "$scratch/noproc" "$report" 2>&1 || echo "failed")
+        [ "$said" = "link.svg linked.svg plain.svg " ] || fail "without /proc: $said"
+        echo "ok: without /proc a file is replaced, through a link too"
+    fi
 else
     echo "not checked (needs root): a full disk"
 fi

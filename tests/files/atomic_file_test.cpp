@@ -174,5 +174,24 @@ TEST_F(AtomicFile, LeavesNothingWhenTheFileCannotBeMade)
     EXPECT_TRUE(entries().empty());
 }
 
+// The check before a long piece of work gives the writer's own verdict, and writes nothing.
+TEST_F(AtomicFile, ChecksATargetAsTheWriterWouldJudgeIt)
+{
+    fs::create_directory(folder_.at("folder"));
+    ASSERT_EQ(mkfifo(folder_.at("fifo").c_str(), 0644), 0);
+    fs::create_symlink("nowhere.svg", folder_.at("dangling-link"));
+    EXPECT_EQ(failureOf(folder_.at("existing.svg"), "old"), std::nullopt);
+    const std::vector<std::string> before = entries();
+    const std::vector<fs::path> targets = {folder_.at("new.svg"), folder_.at("existing.svg"), folder_.at("folder"),
+        folder_.at("fifo"), folder_.at("dangling-link"), folder_.at("missing") / "x.svg", folder_.at(""),
+        folder_.at(std::string(256, 'n')), "/proc/version"};
+    for (const fs::path& target : targets) {
+        const std::optional<std::string> checked = checkWritable(target);
+        EXPECT_EQ(entries(), before) << target << ": the check wrote something";
+        EXPECT_EQ(checked, failureOf(target, "content")) << target;
+        fs::remove(folder_.at("new.svg"));
+    }
+}
+
 }  // namespace
 }  // namespace koravel

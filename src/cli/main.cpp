@@ -18,6 +18,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "console_text.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -160,8 +162,12 @@ std::optional<std::vector<std::string>> argumentsOf(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
 #ifdef _WIN32
-    // Lines end in \n alone, byte for byte as on Linux, not in the \r\n of text mode.
+    // Lines end in \n alone on both streams, byte for byte as on Linux, not in the \r\n of text
+    // mode; a console shows them in any script.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const koravel::ConsoleText consoleOut(STD_OUTPUT_HANDLE, std::cout);
+    const koravel::ConsoleText consoleErr(STD_ERROR_HANDLE, std::cerr);
 #endif
     const auto arguments = argumentsOf(argc, argv);
     if (!arguments)

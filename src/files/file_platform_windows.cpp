@@ -87,12 +87,19 @@ std::string utf8Of(const fs::path& path)
 }
 
 // The path in the form that takes any length: \\?\C:\..., or \\?\UNC\server\... for a share.
+// GetFullPathNameW makes it absolute as CreateFileW would (a share stays a share, C:x is in the
+// drive's current folder, \x at the current drive's root); a path already in that form, or one
+// of the device namespace (\\.\), is taken as it is.
 fs::path longForm(const fs::path& path)
 {
-    std::error_code error;
-    const std::wstring absolute = fs::absolute(path, error).lexically_normal().native();
-    if (error || absolute.starts_with(L"\\\\?\\"))
+    const std::wstring& given = path.native();
+    if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\"))
         return path;
+    const DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return path;
+    std::wstring absolute(needed, L'\0');
+    absolute.resize(GetFullPathNameW(given.c_str(), needed, absolute.data(), nullptr));
     if (absolute.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + absolute.substr(2);
     return L"\\\\?\\" + absolute;

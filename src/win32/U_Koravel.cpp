@@ -106,13 +106,13 @@ std::wstring listLine(HWND list, WPARAM row)
     return line;
 }
 
-// The whole report, each line ended by \n, as koravel-report prints it.
+// The whole report, each line ended by \r\n, as Windows text is.
 std::wstring reportText(HWND list)
 {
     std::wstring text;
     const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (WPARAM row = 0; row < count; ++row)
-        text += listLine(list, row) + L'\n';
+        text += listLine(list, row) + L"\r\n";
     return text;
 }
 
@@ -447,14 +447,29 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(Handle, message, wParam, lParam);
 }
 
+// The dialog manager turns Escape in the multi-line memo into a close of the window; no control
+// here gives Escape a meaning, so it never reaches them. Menus run loops of their own, where
+// Escape still closes the menu.
+bool isEscape(const MSG& message)
+{
+    return (message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR)
+        && message.wParam == VK_ESCAPE;
+}
+
+void dispatchMessage(const TForm1& form, MSG& message)
+{
+    if (isEscape(message) && (message.hwnd == form.Handle || IsChild(form.Handle, message.hwnd)))
+        return;
+    if (!IsDialogMessageW(form.Handle, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 int runMessageLoop(const TForm1& form)
 {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(form.Handle, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        dispatchMessage(form, message);
     return static_cast<int>(message.wParam);
 }

@@ -53,5 +53,9 @@ private:
 // The one window, created at start-up.
 extern TForm1* Form1;
 
-// Runs the message loop until the window is closed, with the dialog keys (Tab, Enter, Space).
+// Hands one message to the window as its loop does: through the dialog manager (Tab, Enter,
+// Space), with Escape closing nothing.
+void dispatchMessage(const TForm1& form, MSG& message);
+
+// Runs the message loop until the window is closed.
 int runMessageLoop(const TForm1& form);

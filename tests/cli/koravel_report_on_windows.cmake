@@ -120,6 +120,35 @@ if(NOT EXISTS ${deep}/pairings.svg OR length LESS 261)
     message(FATAL_ERROR "a path of ${length} characters was not written")
 endif()
 
+# Paths in every form land where CreateFileW puts them, or are refused: from C:\work, a share
+# stays a share (and there is no server here), \\?\ and \\?\UNC\ forms are taken as they are,
+# C:x is in C:'s current folder and \x at the drive's root.
+set(drive_c $ENV{WINEPREFIX}/drive_c)
+file(REMOVE_RECURSE ${drive_c}/work ${drive_c}/srv ${drive_c}/rooted.svg)
+file(MAKE_DIRECTORY ${drive_c}/work ${drive_c}/srv/share)
+string(REPLACE "/" "\\" scratch_windows "Z:${SCRATCH}")
+function(write_from_c_work path expected_status)
+    execute_process(COMMAND ${EMULATOR} ${REPORT} --svg ${path} WORKING_DIRECTORY ${drive_c}/work
+        RESULT_VARIABLE status ERROR_VARIABLE errors)
+    if(NOT status EQUAL expected_status)
+        message(FATAL_ERROR "--svg ${path} from C:\\work: status ${status}, not ${expected_status}: ${errors}")
+    endif()
+endfunction()
+write_from_c_work("\\\\srv\\share\\k.svg" 1)
+write_from_c_work("\\\\?\\UNC\\srv\\share\\k.svg" 1)
+file(GLOB_RECURSE misplaced ${drive_c}/srv/*)
+if(misplaced)
+    message(FATAL_ERROR "a share's path was written to the local disk: ${misplaced}")
+endif()
+write_from_c_work("\\\\?\\${scratch_windows}\\long-form.svg" 0)
+write_from_c_work("C:drive-relative.svg" 0)
+write_from_c_work("\\rooted.svg" 0)
+foreach(written ${SCRATCH}/long-form.svg ${drive_c}/work/drive-relative.svg ${drive_c}/rooted.svg)
+    if(NOT EXISTS ${written})
+        message(FATAL_ERROR "${written} was not written")
+    endif()
+endforeach()
+
 message(STATUS "koravel-report.exe: both reports byte for byte, --verify, exit codes, --svg and --html over an old "
     "file; names in Greek and Japanese, with combining marks and blanks; read-only, held and device names refused; "
-    "a path of ${length} characters")
+    "a path of ${length} characters; shares, long forms, drive-relative and rooted paths where CreateFileW puts them")

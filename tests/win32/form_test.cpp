@@ -67,10 +67,7 @@ void pressKey(const TForm1& form, HWND focused, WPARAM key)
 {
     for (const UINT message : {UINT{WM_KEYDOWN}, UINT{WM_KEYUP}}) {
         MSG event{focused, message, key, message == WM_KEYUP ? 0xC0000001 : 1, 0, {}};
-        if (!IsDialogMessageW(form.Handle, &event)) {
-            TranslateMessage(&event);
-            DispatchMessageW(&event);
-        }
+        dispatchMessage(form, event);
     }
 }
 
@@ -80,12 +77,8 @@ void pumpMessages(const TForm1& form, DWORD milliseconds)
     const ULONGLONG until = GetTickCount64() + milliseconds;
     while (GetTickCount64() < until) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessageW(form.Handle, &message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            dispatchMessage(form, message);
         Sleep(10);
     }
 }
@@ -141,11 +134,12 @@ std::string clipboardText()
     return text;
 }
 
+// Windows text: each line ended by \r\n.
 std::string joinedLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
-        text += line + '\n';
+        text += line + "\r\n";
     return text;
 }
 
@@ -527,7 +521,19 @@ TEST_F(Win32Form, CopiesTheCurrentLineAndTheWholeReport)
     SendMessageW(form_->Handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form_->possiblepairs),
         MAKELPARAM(list.left + 20, list.top + 20));
     EXPECT_EQ(items, (std::vector<std::string>{"Copy\tCtrl+C", "Copy all"}));
-    EXPECT_EQ(clipboardText(), joinedLines(koravel::golden::withProgress())) << "as koravel-report prints it";
+    EXPECT_EQ(clipboardText(), joinedLines(koravel::golden::withProgress())) << "the report as Windows text";
+}
+
+// The memo, where the focus starts, would turn Escape into a close of the window.
+TEST_F(Win32Form, EscapeClosesNothing)
+{
+    SetForegroundWindow(form_->Handle);
+    for (HWND focused : {form_->Memo1, form_->SolveBtn, form_->possiblepairs, form_->Verbose}) {
+        SetFocus(focused);
+        typeKeys(*form_, {VK_ESCAPE});
+        ASSERT_TRUE(IsWindowVisible(form_->Handle)) << "Escape in the " << classOf(focused) << " closed the window";
+        EXPECT_EQ(GetFocus(), focused);
+    }
 }
 
 TEST_F(Win32Form, KeepsTheStripReadableOnADarkFace)

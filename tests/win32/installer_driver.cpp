@@ -1,12 +1,12 @@
-// Clicks through the installer's pages as a user would: Next, I Agree, the scope chosen on its
-// page, Install, then Finish with "Run Koravel" ticked; then closes the Koravel that it started.
+// Clicks through the installer's pages as a user would, each once it shows whole: Next, I Agree,
+// the scope chosen on its page, Install, then Finish with "Run Koravel" ticked; then closes
+// the Koravel that it started.
 // usage: installer_driver INSTALLER --for-me|--for-everyone
 // Exits 0 when every page was met, the installer ended with status 0 and Koravel opened.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +78,44 @@ void click(HWND button)
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+// A page of the installer as the driver meets it: the text of its button that goes on, the
+// control it must show before it is whole (the scope's button, the box that runs Koravel), and
+// whether that control is clicked or must be found ticked.
+struct Page {
+    const wchar_t* going;
+    std::wstring control;
+    bool clickControl;
+};
+
+// Waits on a deadline, not on a count of polls: under load a page shows its controls one by one,
+// its button that goes on sometimes before the rest.
+class Deadline {
+public:
+    explicit Deadline(DWORD milliseconds) : end_(GetTickCount64() + milliseconds) {}
+    bool passed() const { return GetTickCount64() >= end_; }
+
+private:
+    ULONGLONG end_;
+};
+
+// Whether the installer's window shows page whole, with its button that goes on enabled.
+bool shows(HWND installer, const Page& page)
+{
+    HWND next = installer != nullptr ? GetDlgItem(installer, 1) : nullptr;
+    return next != nullptr && IsWindowEnabled(next) && textOf(next) == page.going
+        && (page.control.empty() || buttonNamed(visibleButtons(installer), page.control) != nullptr);
+}
+
+HWND waitForPage(const PROCESS_INFORMATION& process, const Page& page, const Deadline& deadline)
+{
+    for (; !deadline.passed() && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; Sleep(100)) {
+        HWND installer = installerWindow(process.dwProcessId);
+        if (shows(installer, page))
+            return installer;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -96,54 +134,42 @@ int main(int argc, char* argv[])
         std::printf("cannot start %s\n", argv[1]);
         return 1;
     }
-    // Each page's button that goes on, in the order they come; the scope is chosen on its page.
-    std::set<std::wstring> met;
-    for (int tries = 0; tries < 600 && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; ++tries, Sleep(100)) {
-        HWND installer = installerWindow(process.dwProcessId);
-        if (installer == nullptr)
-            continue;
-        const std::vector<Control> buttons = visibleButtons(installer);
-        HWND next = GetDlgItem(installer, 1);
-        if (next == nullptr || !IsWindowEnabled(next))
-            continue;
-        const std::wstring going = textOf(next);
-        if (HWND scopeButton = buttonNamed(buttons, scope)) {
-            click(scopeButton);
-            met.insert(L"scope");
+    // The pages in the order they come, each met whole before its button is clicked; the whole
+    // walk is given time enough for a machine under four times the load.
+    const Page pages[] = {{L"&Next >", L"", false}, {L"I &Agree", L"", false}, {L"&Next >", scope, true},
+        {L"&Install", L"", false}, {L"&Finish", L"&Run Koravel", false}};
+    const Deadline walk(240000);
+    int failures = 0;
+    for (const Page& page : pages) {
+        HWND installer = waitForPage(process, page, walk);
+        if (installer == nullptr) {
+            std::printf("FAILED: the page with %ls%s%ls was never met whole\n", page.going,
+                page.control.empty() ? "" : " and ", page.control.c_str());
+            ++failures;
+            break;
         }
-        if (HWND run = buttonNamed(buttons, L"&Run Koravel")) {
-            if (SendMessageW(run, BM_GETCHECK, 0, 0) != BST_CHECKED) {
-                std::puts("FAILED: \"Run Koravel\" is not ticked on the finish page");
-                return 1;
+        if (HWND control = buttonNamed(visibleButtons(installer), page.control)) {
+            if (page.clickControl) {
+                click(control);
+            } else if (SendMessageW(control, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+                std::printf("FAILED: \"%ls\" is not ticked\n", page.control.c_str());
+                ++failures;
             }
-            met.insert(L"run");
         }
-        met.insert(going);
-        click(next);
-        Sleep(400);  // the next page takes the place of this one
+        click(GetDlgItem(installer, 1));
+        // Gone before the next page is looked for, so that a page is never met twice.
+        while (!walk.passed() && IsWindow(installer) && shows(installer, page))
+            Sleep(100);
     }
     DWORD status = 1;
-    WaitForSingleObject(process.hProcess, 30000);
+    WaitForSingleObject(process.hProcess, 60000);
     GetExitCodeProcess(process.hProcess, &status);
     // The Koravel that Finish starts is closed whatever else is found, so that nothing is left.
     HWND koravel = nullptr;
-    for (int tries = 0; tries < 100 && koravel == nullptr; ++tries, Sleep(100))
+    for (const Deadline started(60000); koravel == nullptr && !started.passed(); Sleep(100))
         koravel = FindWindowW(L"TForm1", L"Koravel");
     if (koravel != nullptr)
         PostMessageW(koravel, WM_CLOSE, 0, 0);
-    int failures = 0;
-    for (const wchar_t* page : {L"&Next >", L"I &Agree", L"scope", L"&Install", L"run", L"&Finish"}) {
-        if (met.count(page) == 0) {
-            std::printf("FAILED: the page with %ls was never met\n", page);
-            ++failures;
-        }
-    }
-    if (failures > 0) {
-        std::printf("the pages' buttons met:");
-        for (const std::wstring& text : met)
-            std::printf(" \"%ls\"", text.c_str());
-        std::puts("");
-    }
     if (status != 0) {
         std::printf("FAILED: the installer ended with status %lu\n", status);
         ++failures;

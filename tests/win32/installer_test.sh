@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer as a user meets it, under Wine: installed silently, its Add/Remove
 # Programs entry complete and typed, the installed window worked from outside; refused over a
-# running Koravel; installed again, moved elsewhere and over an older version, each time replacing
-# what was there; installed for the current user beside the installation for everyone; its pages
-# clicked through for both scopes; then uninstalled with nothing left in the files or the
-# registry. And the ZIP, unpacked and run.
+# running Koravel, its window or koravel-report.exe, and a downgrade refused unless asked;
+# installed again, moved elsewhere and over an older version, each time replacing what was there;
+# installed for the current user beside the installation for everyone; its pages clicked through
+# for both scopes; then uninstalled with nothing left in the files or the registry. And the ZIP,
+# unpacked and run.
 # usage: installer_test.sh BUILD_DIR WINE DRIVER INSTALLER_DRIVER
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -12,6 +13,7 @@ source "$here/../support/skip.sh"
 build=$(realpath "$1") wine=$2 driver=$3 installer_driver=$4
 skip_unless command -v makensis -- "makensis (nsis) is not installed"
 skip_unless command -v xdotool -- "xdotool is not installed"
+skip_unless command -v wrestool -- "wrestool (icoutils) is not installed"
 : "${WINEPREFIX:?the test runs in the Wine prefix of its run}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -51,6 +53,8 @@ version=$(awk -F'"' '/^set\(CPACK_PACKAGE_VERSION /{print $2}' "$build/CPackConf
 current=$(pack "$version")
 older=$(pack 0.9.0)
 registry >"$scratch/before.reg"
+# Drawn sharp at any scale, not stretched by the system.
+wrestool -x --raw --type=24 "$current" | grep -q '<dpiAware[^>]*>true<' || fail "the installer is not DPI-aware"
 
 install "$current" /S /AllUsers
 installed="$WINEPREFIX/drive_c/Program Files/Koravel"
@@ -85,6 +89,49 @@ status=0
 wait "$running"
 echo "an install over a running Koravel stops and says so"
 
+# While koravel-report.exe of the installation runs, an upgrade, a downgrade and an uninstall all
+# stop with status 3 and touch nothing: the files and the entry stay as they were.
+"$wine" "$installed/bin/koravel-report.exe" --range 88 --count --threads 1 >/dev/null 2>&1 &
+counting=$!
+trap '"$wine" taskkill /f /im koravel-report.exe >/dev/null 2>&1; rm -rf "$scratch"' EXIT
+# Started once its program is mapped into the process (Wine's loader takes the process's place).
+timeout 120 bash -c 'until grep -qs "koravel-report.exe" "/proc/$1/maps"; do sleep 0.1; done' started "$counting" ||
+    fail "koravel-report.exe did not start"
+touch -d '2001-01-01' "$installed/bin/koravel.exe" "$installed/bin/koravel-report.exe"
+# usage: refused_while_counting PROGRAM ARGUMENT...: it ends with status 3 and changes nothing.
+refused_while_counting() {
+    local status=0
+    "$wine" "$@" || status=$?
+    [ "$status" -eq 3 ] || fail "$* while koravel-report.exe runs ended with status $status"
+    for program in koravel.exe koravel-report.exe; do
+        [ "$(stat -c %Y "$installed/bin/$program")" = "$(date -d 2001-01-01 +%s)" ] ||
+            fail "$* while koravel-report.exe runs changed $program"
+    done
+    [ "$(value DisplayVersion | awk '{print $2}')" = "$version" ] || fail "$* changed the entry"
+}
+refused_while_counting "$current" /S /AllUsers
+refused_while_counting "$older" /S /AllUsers /Downgrade
+# Run in place (_?=, which must stand unquoted, as Wine would not leave it), so that its own
+# status is the one returned.
+printf '"C:\\Program Files\\Koravel\\Uninstall.exe" /S _?=C:\\Program Files\\Koravel\r\nexit /b %%errorlevel%%\r\n' \
+    >"$WINEPREFIX/drive_c/uninstall-in-place.bat"
+refused_while_counting cmd /c 'C:\uninstall-in-place.bat'
+rm "$WINEPREFIX/drive_c/uninstall-in-place.bat"
+"$wine" taskkill /f /im koravel-report.exe >/dev/null 2>&1 || true
+wait "$counting" || true
+trap 'rm -rf "$scratch"' EXIT
+echo "an upgrade, a downgrade and an uninstall while koravel-report.exe runs stop with status 3 and touch nothing"
+
+# A downgrade is made only when asked for: silently, status 4 without /Downgrade.
+status=0
+install "$older" /S /AllUsers || status=$?
+[ "$status" -eq 4 ] && [ "$(value DisplayVersion | awk '{print $2}')" = "$version" ] ||
+    fail "a silent downgrade without /Downgrade: status $status, $(value DisplayVersion)"
+install "$older" /S /AllUsers /Downgrade
+[ "$(value DisplayVersion | awk '{print $2}')" = 0.9.0 ] || fail "a downgrade with /Downgrade: $(value DisplayVersion)"
+install "$current" /S /AllUsers
+echo "a downgrade is refused with status 4, and made with /Downgrade"
+
 # A second install finds the first and replaces it in place; one asked to go elsewhere moves it.
 install "$current" /S /AllUsers
 [ "$(installs)" = "$installed/bin/koravel.exe" ] || fail "two installations: $(installs)"
@@ -118,6 +165,10 @@ install "$(dirname "$(dirname "$mine")")/Uninstall.exe" /S
 [ -z "$(value InstallLocation)" ] || fail "the user's entry is left: $(value InstallLocation)"
 entry=$machine_entry
 [ -n "$(value InstallLocation)" ] || fail "uninstalling for the user took the entry for everyone"
+if ! grep -q -F '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall]' "$scratch/before.reg"; then
+    ! registry | grep -q -F '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall]' ||
+        fail "uninstalling for the user left an empty Uninstall key"
+fi
 echo "installed for the current user beside the installation for everyone, and uninstalled alone"
 
 # The pages clicked through, as a user clicks them: for everyone over the installation there is,

@@ -3,6 +3,9 @@
 #include "count_commands.h"
 
 #include "pairing_count.h"
+#include "report_text.h"
+#include "square_sum_graph.h"
+#include "verification.h"
 
 #include <chrono>
 #include <csignal>
@@ -116,6 +119,12 @@ CountSettings settingsOf(const Options& options)
     return settings;
 }
 
+int noPairing(const Options& options, std::ostream& out)
+{
+    out << noPairingLine(options.range.first, options.range.last) << '\n';
+    return 0;
+}
+
 int failed(const CountOutcome& outcome, std::ostream& err)
 {
     err << "koravel-report: " << (outcome.stopped ? "stopped" : "cannot count: " + *outcome.failure) << '\n';
@@ -123,7 +132,7 @@ int failed(const CountOutcome& outcome, std::ostream& err)
 }
 
 // Every pairing, the lowest free number paired with each partner in turn.
-void listPairings(std::vector<int>& partner, int first, std::vector<std::vector<int>>& found)
+void listPairings(std::vector<int>& partner, const SquareSumGraph& graph, std::vector<std::vector<int>>& found)
 {
     int lowest = 0;
     while (lowest < static_cast<int>(partner.size()) && partner[static_cast<std::size_t>(lowest)] >= 0)
@@ -132,16 +141,13 @@ void listPairings(std::vector<int>& partner, int first, std::vector<std::vector<
         found.push_back(partner);
         return;
     }
-    for (int other = lowest + 1; other < static_cast<int>(partner.size()); ++other) {
-        int root = 0;
-        const int sum = 2 * first + lowest + other;
-        while ((root + 1) * (root + 1) <= sum)
-            ++root;
-        if (partner[static_cast<std::size_t>(other)] >= 0 || root * root != sum)
+    for (const int number : graph.partnersOf(graph.first() + lowest)) {
+        const int other = number - graph.first();
+        if (other < lowest || partner[static_cast<std::size_t>(other)] >= 0)
             continue;
         partner[static_cast<std::size_t>(lowest)] = other;
         partner[static_cast<std::size_t>(other)] = lowest;
-        listPairings(partner, first, found);
+        listPairings(partner, graph, found);
         partner[static_cast<std::size_t>(lowest)] = -1;
         partner[static_cast<std::size_t>(other)] = -1;
     }
@@ -173,12 +179,10 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
     const CountOutcome all = countPairings(numbersOf(lowest, options.range.last), settings);
     if (all.failure)
         return failed(all, err);
-    for (int partner = lowest + 1; partner <= options.range.last; ++partner) {
-        int root = 0;
-        while ((root + 1) * (root + 1) <= lowest + partner)
-            ++root;
-        if (root * root != lowest + partner)
-            continue;
+    if (all.count == 0)
+        return noPairing(options, out);
+    const SquareSumGraph graph(lowest, options.range.last);
+    for (const int partner : graph.partnersOf(lowest)) {
         std::vector<int> rest;
         for (int number = lowest + 1; number <= options.range.last; ++number) {
             if (number != partner)
@@ -204,10 +208,13 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
             << "; --all=" << toDecimal(outcome.count) << " lists them all\n";
         return ExitFailure;
     }
+    if (outcome.count == 0)
+        return noPairing(options, out);
     const int first = options.range.first;
     std::vector<int> partner(static_cast<std::size_t>(options.range.last - first + 1), -1);
     std::vector<std::vector<int>> found;
-    listPairings(partner, first, found);
+    const SquareSumGraph graph(first, options.range.last);
+    listPairings(partner, graph, found);
     for (const auto& pairing : found) {
         std::string line;
         for (std::size_t index = 0; index < pairing.size(); ++index) {
@@ -222,6 +229,42 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
         }
         out << line << '\n';
     }
+    return 0;
+}
+
+int printVerdictByCount(const Options& options, const Report& report, std::ostream& out, std::ostream& err)
+{
+    const StopOnInterrupt interrupts;
+    CountSettings settings = settingsOf(options);
+    ProgressLine progress(err);
+    settings.progress = [&progress](double share) {
+        progress(share);
+    };
+    const CountOutcome counted = countPairings(numbersOf(options.range.first, options.range.last), settings);
+    progress.erase();
+    if (counted.failure)
+        return failed(counted, err);
+    const std::string count = "the counter finds " + toDecimal(counted.count) + " pairing"
+        + (counted.count == 1 ? "" : "s") + " of " + std::to_string(options.range.first) + " to "
+        + std::to_string(options.range.last);
+    if (!report.paired) {
+        out << (counted.count == 0 ? "no pairing, as the search says: " : "the search found none, yet ") << count
+            << '\n';
+        return counted.count == 0 ? 0 : ExitFailure;
+    }
+    if (const auto fault = findAssignmentFault(report.finalListing, options.range.first, options.range.last)) {
+        out << "invalid: " << *fault << "; " << count << '\n';
+        return ExitFailure;
+    }
+    // The search's own word on whether its pairing is the only one must hold too.
+    const bool only = counted.count == 1;
+    if (only != report.finding.only) {
+        out << "valid, but the search says it is " << (report.finding.only ? "" : "not ") << "the only one; " << count
+            << '\n';
+        return ExitFailure;
+    }
+    out << (only ? "valid and unique: " : "valid, one of many, as the search says: ")
+        << "every number is paired once, symmetrically, with a square sum, and " << count << '\n';
     return 0;
 }
 

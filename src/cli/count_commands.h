@@ -3,6 +3,7 @@
 #pragma once
 
 #include "options.h"
+#include "report.h"
 
 #include <ostream>
 
@@ -12,5 +13,9 @@ namespace koravel {
 int printCount(const Options& options, std::ostream& out, std::ostream& err);
 int printPartners(const Options& options, std::ostream& out, std::ostream& err);
 int printAllPairings(const Options& options, std::ostream& out, std::ostream& err);
+
+// --verify for a range past the exhaustive check's reach: the report's pairing valid, and its
+// word on being the only one as the counter finds.
+int printVerdictByCount(const Options& options, const Report& report, std::ostream& out, std::ostream& err);
 
 }  // namespace koravel

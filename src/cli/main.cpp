@@ -74,7 +74,9 @@ int printReport(const Options& options, bool showProgress)
 int verify(const Options& options)
 {
     const Report report = record(options, false);
-    const Verdict verdict = verifyAssignment(report.finalListing, report.first, report.last);
+    if (report.last - report.first + 1 > MaxCountedNumber)
+        return printVerdictByCount(options, report, std::cout, std::cerr);
+    const Verdict verdict = verifyAssignment(report.finalListing, report.first, report.last, report.finding.only);
     std::cout << verdict.summary << '\n';
     return verdict.passed ? 0 : ExitFailure;
 }

@@ -4,6 +4,7 @@
 
 #include "range_search.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -25,11 +26,13 @@ const char* const HelpText
       "\n"
       "  --range [FIRST-]LAST  pair FIRST (1 if not given, 0 or more) to LAST instead, an even\n"
       "               count of at most 1000 numbers (also --range=...); where nothing is forced,\n"
-      "               the report tries a couple, and undoes it when it leaves a number without one\n"
+      "               the report tries a couple only where the rest can still be paired, and rules\n"
+      "               out the others before it, each with the reason\n"
       "  (no option)  the report with every pass, candidate couple and forced pairing\n"
       "  --final      the report without progress: the final assignment only\n"
-      "  --verify     check the final assignment against an exhaustive count of all pairings;\n"
-      "               exit status 0 when it is valid and the only one, 1 otherwise\n"
+      "  --verify     check the final assignment against a count of all pairings (exhaustive up\n"
+      "               to 32 numbers, the counter past that); exit status 0 when it is valid and\n"
+      "               the only one, or one of many where the search says so; 1 otherwise\n"
       "  --svg FILE   draw the square-sum graph and the forced pairings of each pass into FILE,\n"
       "               replacing it whole (also --svg=FILE)\n"
       "  --html FILE  write a page that steps through the search pass by pass, with the graph at\n"
@@ -43,8 +46,9 @@ const char* const HelpText
       "  --help       show this help\n"
       "  --version    show the version\n"
       "\n"
-      "Exit status 1 means the verification failed or a file or standard output could not be\n"
-      "written; 2 means the command line was not understood.\n";
+      "Exit status 1 means the verification failed, a count could not finish, or a file or\n"
+      "standard output could not be written; 2 means the command line was not understood; 130\n"
+      "means Ctrl+C or a termination request stopped a count.\n";
 
 namespace {
 
@@ -231,19 +235,40 @@ std::variant<Range, std::string> parseRange(std::string_view text)
         return "the range " + shown + " holds a negative number";
     if (*last < *first)
         return "the range " + shown + " ends before it begins";
+    const std::string tooLarge
+        = "the range " + shown + " is too large: at most " + std::to_string(MaxRangeCount) + " numbers, up to 100000";
+    // Checked before the count of numbers is taken, which could pass the range of long long.
+    if (*last > 100000)
+        return tooLarge;
     const long long count = *last - *first + 1;
     if (count % 2 != 0)
         return "the range " + shown + " holds an odd count of numbers, " + std::to_string(count);
-    if (count > MaxRangeCount || *last > 100000)
-        return "the range " + shown + " is too large: at most " + std::to_string(MaxRangeCount)
-            + " numbers, up to 100000";
+    if (count > MaxRangeCount)
+        return tooLarge;
     return Range{static_cast<int>(*first), static_cast<int>(*last)};
 }
+
+namespace {
+
+// The modes in which a count option means something: those that count, and --verify, whose
+// check counts, for --threads and --memory.
+std::optional<std::string> countOptionMisplaced(const std::string& option, Mode mode)
+{
+    const bool counting = mode == Mode::Count || mode == Mode::Partners || mode == Mode::All;
+    if (counting || (mode == Mode::Verify && option != "--piece"))
+        return std::nullopt;
+    return quoted(option) + " means something only with '--count', '--partners' or '--all'"
+        + (option == "--piece" ? "" : " (or '--verify')");
+}
+
+}  // namespace
 
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
     std::string chosen;
+    std::vector<std::string> given;
+    std::vector<std::string> countOptions;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string option = arguments[i];
         std::string value;
@@ -261,14 +286,16 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         if (takesValue(option) && value.empty())
             return UsageError{needsValue(option)};
+        if (option.starts_with("--") && std::find(given.begin(), given.end(), option) != given.end())
+            return UsageError{quoted(option) + " is given twice"};
+        given.push_back(option);
         if (option == "--threads" || option == "--memory" || option == "--piece") {
             if (const auto problem = setCountOption(options, option, value))
                 return UsageError{*problem};
+            countOptions.push_back(option);
             continue;
         }
         if (option == "--range") {
-            if (options.rangeGiven)
-                return UsageError{"'--range' is given twice"};
             const auto range = parseRange(value);
             if (const auto* problem = std::get_if<std::string>(&range))
                 return UsageError{*problem};
@@ -289,10 +316,18 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
                 return UsageError{"the limit of '--all' must be a whole number from 1, not " + quoted(value)};
             options.listLimit = *limit;
         }
+        // A FILE that looks like an option is most likely one left out of its place.
+        if ((mode->second == Mode::Svg || mode->second == Mode::Html) && value.starts_with("--"))
+            return UsageError{"the FILE of " + quoted(option) + " looks like an option, " + quoted(value) + "; write ./"
+                + escapedForMessage(value) + " for a file of that name"};
         chosen = option;
         options.mode = mode->second;
         if (mode->second == Mode::Svg || mode->second == Mode::Html)
             options.outputPath = value;
+    }
+    for (const std::string& option : countOptions) {
+        if (const auto problem = countOptionMisplaced(option, options.mode))
+            return UsageError{*problem};
     }
     return options;
 }

@@ -4,6 +4,8 @@
 // open-addressing tables, one shard per thread.
 #include "pairing_count.h"
 
+#include "square_sum_graph.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -18,14 +20,6 @@ using State = std::uint64_t;
 constexpr State Empty = std::numeric_limits<State>::max();
 constexpr int MaxWidth = 63;
 
-bool isPerfectSquare(int value)
-{
-    int root = 0;
-    while ((root + 1) * (root + 1) <= value)
-        ++root;
-    return root * root == value;
-}
-
 using Graph = std::vector<std::vector<int>>;  // neighbours by index into the numbers
 
 Graph squareSumGraph(const std::vector<int>& numbers)
@@ -33,7 +27,7 @@ Graph squareSumGraph(const std::vector<int>& numbers)
     Graph graph(numbers.size());
     for (std::size_t a = 0; a < numbers.size(); ++a) {
         for (std::size_t b = a + 1; b < numbers.size(); ++b) {
-            if (isPerfectSquare(numbers[a] + numbers[b])) {
+            if (IsPerfectSquare(static_cast<long long>(numbers[a]) + numbers[b])) {
                 graph[a].push_back(static_cast<int>(b));
                 graph[b].push_back(static_cast<int>(a));
             }

@@ -32,8 +32,8 @@ constexpr std::array<const char*, 6> PassColours = {"#E69F00", "#56B4E9", "#009E
 
 // Each role has a class of its own, so a page can restyle the picture for its colour scheme:
 // a candidate, one dropped since the pass before, a couple paired before the step, one forced
-// at it, one tried (chosen where nothing was forced), one undone, and the answer.
-enum class Role { Candidate, Dropped, Paired, Forced, Tried, Undone, Answer };
+// at it, one tried (chosen where nothing was forced), one ruled out, and the answer.
+enum class Role { Candidate, Dropped, Paired, Forced, Tried, RuledOut, Answer };
 
 struct DrawnCouple {
     Couple couple;
@@ -180,7 +180,7 @@ private:
         case Role::Paired: return "paired";
         case Role::Forced: return "forced";
         case Role::Tried: return "tried";
-        case Role::Undone: return "undone";
+        case Role::RuledOut: return "ruled-out";
         case Role::Answer: return "answer";
         }
         return "";
@@ -188,7 +188,7 @@ private:
 
     static const char* stroke(Role role, int passNo)
     {
-        if (role == Role::Candidate || role == Role::Dropped || role == Role::Undone)
+        if (role == Role::Candidate || role == Role::Dropped || role == Role::RuledOut)
             return CandidateColour;
         return role == Role::Answer ? InkColour : passColour(passNo);
     }
@@ -210,7 +210,7 @@ private:
         case Role::Forced: return " stroke-dasharray=\"12 9\"";
         case Role::Dropped: return " stroke-dasharray=\"1 6\"";
         case Role::Tried:
-        case Role::Undone: return " stroke-dasharray=\"1 10\"";
+        case Role::RuledOut: return " stroke-dasharray=\"1 10\"";
         default: return "";
         }
     }
@@ -233,7 +233,7 @@ Point midpoint(const Geometry& geometry, const Couple& couple)
 
 bool isThin(Role role)
 {
-    return role == Role::Candidate || role == Role::Dropped || role == Role::Undone;
+    return role == Role::Candidate || role == Role::Dropped || role == Role::RuledOut;
 }
 
 // The thin lines first, so that no candidate crosses over a pairing; the badges last.
@@ -449,11 +449,14 @@ void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
         scene.legend.push_back({Role::Tried, pass.number, "tried now: " + coupleList({remark.couple}) + " (dotted)"});
         addRing(scene, remark.couple.x, "ringed: " + number + ", the free number with the fewest candidates");
         break;
-    case Remark::Kind::Undo:
+    case Remark::Kind::RuledOut:
+        addCandidates(scene, pass);
         addHeldCouples(scene, step.held, true);
-        for (const HeldCouple& one : step.undone)
-            scene.couples.push_back({one.couple, Role::Undone, one.passNo});
-        scene.legend.push_back({Role::Undone, 0, "undone: " + coupleList(couplesOf(step.undone))});
+        scene.couples.push_back({remark.couple, Role::RuledOut, pass.number});
+        scene.legend.push_back({Role::RuledOut, 0, "ruled out: " + coupleList({remark.couple}) + " (grey dots)"});
+        scene.ringedNumbers.insert(scene.ringedNumbers.end(), remark.why.partners.begin(), remark.why.partners.end());
+        if (!remark.why.partners.empty())
+            scene.legend.push_back({Role::Candidate, 0, "ringed: the only partners the groups left would have", true});
         break;
     }
 }

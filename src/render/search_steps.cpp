@@ -1,21 +1,11 @@
 // Replays what the report tells of the passes, keeping the couples in force: forced pairings
-// and tried couples are added as they come, and an undo takes its tried couple back with all
-// that followed from it.
+// and tried couples are added as they come.
 #include "search_steps.h"
 
 #include <algorithm>
 
 namespace koravel {
 namespace {
-
-void takeBack(SearchStep& step, std::vector<HeldCouple>& held, const Couple& tried)
-{
-    const auto found = std::find_if(
-        held.rbegin(), held.rend(), [&](const HeldCouple& couple) { return couple.tried && couple.couple == tried; });
-    const auto start = found == held.rend() ? held.end() : std::prev(found.base());
-    step.undone.assign(start, held.end());
-    held.erase(start, held.end());
-}
 
 // Without progress the report has no passes: the final couples, with no pass to name.
 std::vector<HeldCouple> finalCouples(const Report& report)
@@ -36,16 +26,12 @@ std::vector<SearchStep> searchSteps(const Report& report)
     std::vector<HeldCouple> held;
     for (std::size_t passIndex = 0; passIndex < report.passes.size(); ++passIndex) {
         const Pass& pass = report.passes[passIndex];
-        steps.push_back({SearchStep::Kind::Pass, passIndex, 0, held, {}});
+        steps.push_back({SearchStep::Kind::Pass, passIndex, 0, held});
         for (const Couple& couple : pass.forcedPairings)
             held.push_back({couple, pass.number, false});
         for (std::size_t remarkIndex = 0; remarkIndex < pass.remarks.size(); ++remarkIndex) {
             const Remark& remark = pass.remarks[remarkIndex];
-            SearchStep step{SearchStep::Kind::Remark, passIndex, remarkIndex, {}, {}};
-            if (remark.kind == Remark::Kind::Undo)
-                takeBack(step, held, remark.couple);
-            step.held = held;
-            steps.push_back(step);
+            steps.push_back({SearchStep::Kind::Remark, passIndex, remarkIndex, held});
             if (remark.kind == Remark::Kind::Choice)
                 held.push_back({remark.couple, pass.number, true});
         }
@@ -53,7 +39,7 @@ std::vector<SearchStep> searchSteps(const Report& report)
     // Where no pairing exists, the final picture holds none, as the final listing.
     if (!report.paired)
         held.clear();
-    steps.push_back({SearchStep::Kind::Final, 0, 0, report.passes.empty() ? finalCouples(report) : held, {}});
+    steps.push_back({SearchStep::Kind::Final, 0, 0, report.passes.empty() ? finalCouples(report) : held});
     return steps;
 }
 

@@ -1,6 +1,6 @@
 // The search as the page steps through it: a step per pass, one for each thing the search does
-// where forced pairings stop short (a number left without a candidate, a couple tried, a tried
-// couple undone), and the final assignment; each with the couples that hold while it is shown.
+// where forced pairings stop short (a number left without a candidate, a couple ruled out, a
+// couple tried), and the final assignment; each with the couples that hold while it is shown.
 #pragma once
 
 #include "report.h"
@@ -22,9 +22,8 @@ struct SearchStep {
     std::size_t passIndex = 0;  // for a pass and a remark
     std::size_t remarkIndex = 0;  // for a remark: which of its pass's
     // Paired while the step is shown: for a pass, before its own forced pairings; for a choice,
-    // before the couple it tries; for an undo, after it.
+    // before the couple it tries.
     std::vector<HeldCouple> held;
-    std::vector<HeldCouple> undone;  // for an undo: the tried couple and every couple that followed it
 
     const Remark& remark(const Report& report) const { return report.passes[passIndex].remarks[remarkIndex]; }
 };

@@ -73,6 +73,19 @@ struct StepText {
     std::string summary;
 };
 
+// How many of the couples just before a choice were ruled out for its number.
+int ruledOutBefore(const Pass& pass, std::size_t choiceIndex)
+{
+    int count = 0;
+    for (std::size_t index = choiceIndex; index > 0; --index) {
+        const Remark& before = pass.remarks[index - 1];
+        if (before.kind != Remark::Kind::RuledOut || before.couple.x != pass.remarks[choiceIndex].couple.x)
+            break;
+        ++count;
+    }
+    return count;
+}
+
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
 StepText remarkText(const Pass& pass, const SearchStep& step)
 {
@@ -90,6 +103,13 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
     case Remark::Kind::Choice:
         text.link = "Try " + couple;
         text.heading = passName + "a couple tried";
+        if (ruledOutBefore(pass, step.remarkIndex) == remark.candidateCount - 1) {
+            text.summary = number;
+            text.summary += "'s other candidates are ruled out, so ";
+            text.summary += couple;
+            text.summary += " is forced. The passes go on under it.";
+            break;
+        }
         text.summary = "Nothing is forced, so ";
         text.summary += couple;
         text.summary += " is tried: ";
@@ -98,22 +118,30 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
         text.summary += std::to_string(remark.candidateCount);
         text.summary += ". The passes go on under that choice.";
         break;
-    case Remark::Kind::Undo: {
-        text.link = "Undo " + couple;
-        text.heading = passName + "a couple undone";
-        text.summary = couple;
-        text.summary += " is undone";
-        // The tried couple comes first, then what followed from it.
-        const std::vector<Couple> undone = couplesOf(step.undone);
-        if (undone.size() > 1) {
-            text.summary += ", with what followed from it: ";
-            text.summary += coupleList({undone.begin() + 1, undone.end()});
-        }
+    case Remark::Kind::RuledOut:
+        text.link = "Rule out " + couple;
+        text.heading = passName + "a couple ruled out";
+        text.summary = "No pairing holds ";
+        text.summary += couple;
+        text.summary += ": with it, ";
+        text.summary += obstructionText(remark.why);
         text.summary += '.';
         break;
     }
-    }
     return text;
+}
+
+// What the report shows of why no pairing exists.
+std::string noPairingCause(const Report& read)
+{
+    if (read.withoutPartner >= 0)
+        return noSquarePartnerLine(read.withoutPartner);
+    const std::vector<Remark>& remarks = read.passes.empty() ? std::vector<Remark>{} : read.passes.back().remarks;
+    if (remarks.empty())
+        return "the passes show why";
+    if (remarks.back().kind == Remark::Kind::NoCandidateLeft)
+        return "after the forced pairings, " + noCandidateLeftLine(remarks.back().couple.x);
+    return "each of " + std::to_string(remarks.back().couple.x) + "'s candidates is ruled out";
 }
 
 int hostessPartner(const Report& read)
@@ -129,12 +157,20 @@ std::string finalSummary(const Report& read)
     std::vector<Couple> couples;
     std::copy_if(read.finalListing.begin(), read.finalListing.end(), std::back_inserter(couples),
         [](const Couple& couple) { return couple.x < couple.y; });
-    const std::string hostess = "The hostess, " + std::to_string(read.first);
+    const std::string hostess = "the hostess, " + std::to_string(read.first);
     if (!read.paired)
-        return hostess + ", finds no partner: no pairing of " + std::to_string(read.first) + " to "
-            + std::to_string(read.last) + " exists.";
-    const std::string answer = hostess + ", dances with " + std::to_string(partner) + ".";
-    return answer + " The couples: " + coupleList(couples) + ".";
+        return noPairingLine(read.first, read.last) + ": " + noPairingCause(read) + ".";
+    const std::string dances = hostess + ", dances with " + std::to_string(partner);
+    const std::string couplesText = " The couples: " + coupleList(couples) + ".";
+    const Finding& finding = read.finding;
+    if (finding.tries == 0)
+        return "T" + dances.substr(1) + "." + couplesText;
+    const std::string found = std::to_string(finding.tries) + (finding.tries == 1 ? " try" : " tries");
+    if (finding.only)
+        return "T" + dances.substr(1) + ", in the only pairing there is, found after " + found + "." + couplesText;
+    return "In the pairing found after " + found + ", " + dances
+        + ". It is not the only pairing: koravel-report --range " + std::to_string(read.first) + "-"
+        + std::to_string(read.last) + " --partners tells with whom she dances in how many." + couplesText;
 }
 
 StepText stepText(const Report& read, const SearchStep& step)
@@ -199,20 +235,20 @@ public:
         nextRemark();
         writer_.choice(x, y, candidateCount);
     }
-    void undo(int x, int y) override
+    void ruledOut(int x, int y, const Obstruction& why) override
     {
         nextRemark();
-        writer_.undo(x, y);
+        writer_.ruledOut(x, y, why);
     }
     void noPairing(int withoutPartner) override
     {
         step_ = FinalStepId;
         writer_.noPairing(withoutPartner);
     }
-    void finalAssignment(std::span<const int> partners) override
+    void finalAssignment(std::span<const int> partners, const Finding& finding) override
     {
         step_ = FinalStepId;
-        writer_.finalAssignment(partners);
+        writer_.finalAssignment(partners, finding);
     }
 
     std::string markup()

@@ -38,21 +38,22 @@ void ReportRecorder::forcedPairing(int x, int y)
 
 void ReportRecorder::noCandidateLeft(int number)
 {
-    report_.passes.back().remarks.push_back({Remark::Kind::NoCandidateLeft, {number, 0}, 0});
+    report_.passes.back().remarks.push_back({Remark::Kind::NoCandidateLeft, {number, 0}, 0, {}});
+}
+
+void ReportRecorder::ruledOut(int x, int y, const Obstruction& why)
+{
+    report_.passes.back().remarks.push_back({Remark::Kind::RuledOut, {x, y}, 0, why});
 }
 
 void ReportRecorder::choice(int x, int y, int candidateCount)
 {
-    report_.passes.back().remarks.push_back({Remark::Kind::Choice, {x, y}, candidateCount});
+    report_.passes.back().remarks.push_back({Remark::Kind::Choice, {x, y}, candidateCount, {}});
 }
 
-void ReportRecorder::undo(int x, int y)
+void ReportRecorder::finalAssignment(std::span<const int> partners, const Finding& finding)
 {
-    report_.passes.back().remarks.push_back({Remark::Kind::Undo, {x, y}, 0});
-}
-
-void ReportRecorder::finalAssignment(std::span<const int> partners)
-{
+    report_.finding = finding;
     for (std::size_t index = 0; index < partners.size(); ++index)
         report_.finalListing.push_back({report_.first + static_cast<int>(index), partners[index]});
 }
@@ -83,8 +84,8 @@ void replayRemark(const Remark& remark, SearchListener& listener)
 {
     switch (remark.kind) {
     case Remark::Kind::NoCandidateLeft: listener.noCandidateLeft(remark.couple.x); break;
+    case Remark::Kind::RuledOut: listener.ruledOut(remark.couple.x, remark.couple.y, remark.why); break;
     case Remark::Kind::Choice: listener.choice(remark.couple.x, remark.couple.y, remark.candidateCount); break;
-    case Remark::Kind::Undo: listener.undo(remark.couple.x, remark.couple.y); break;
     }
 }
 
@@ -109,7 +110,7 @@ void replay(const Report& report, SearchListener& listener)
     std::vector<int> partners;
     for (const Couple& couple : report.finalListing)
         partners.push_back(couple.y);
-    listener.finalAssignment(partners);
+    listener.finalAssignment(partners, report.finding);
 }
 
 }  // namespace koravel

@@ -16,12 +16,13 @@ struct Couple {
 };
 
 // What a search says after a pass's forced pairings, where they stop short: a number left
-// without a candidate, a couple tried, a tried couple taken back.
+// without a candidate, a couple ruled out, a couple tried.
 struct Remark {
-    enum class Kind { NoCandidateLeft, Choice, Undo };
+    enum class Kind { NoCandidateLeft, RuledOut, Choice };
     Kind kind;
     Couple couple;  // the number alone, as x, for NoCandidateLeft
     int candidateCount = 0;  // of couple.x, for Choice
+    Obstruction why;  // for RuledOut
     bool operator==(const Remark&) const = default;
 };
 
@@ -38,6 +39,7 @@ struct Report {
     std::vector<Pass> passes;  // empty for a search without progress
     std::vector<Couple> finalListing;  // one couple per number, from first up; empty if none
     bool paired = true;  // false when no pairing exists
+    Finding finding;  // how the pairing was found, when there is one
     int withoutPartner = -1;  // then a number without any square partner, if there is one
 };
 
@@ -52,9 +54,9 @@ public:
     void candidate(int x, int y) override;
     void forcedPairing(int x, int y) override;
     void noCandidateLeft(int number) override;
+    void ruledOut(int x, int y, const Obstruction& why) override;
     void choice(int x, int y, int candidateCount) override;
-    void undo(int x, int y) override;
-    void finalAssignment(std::span<const int> partners) override;
+    void finalAssignment(std::span<const int> partners, const Finding& finding) override;
     void noPairing(int withoutPartner) override;
 
     const Report& report() const { return report_; }

@@ -15,7 +15,50 @@ std::string fromBuffer(const char* buffer, int length)
     return {buffer, static_cast<std::size_t>(std::clamp(length, 0, LineCapacity - 1))};
 }
 
+// "{3}, {5, 11, 20}": a group's numbers, the first few and how many more.
+std::string groupText(const std::vector<int>& group)
+{
+    constexpr std::size_t Shown = 6;
+    std::string text = "{";
+    for (std::size_t i = 0; i < group.size() && i < Shown; ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(group[i]);
+    if (group.size() > Shown)
+        text += ", ... (" + std::to_string(group.size()) + " numbers)";
+    return text + "}";
+}
+
+// "7 and 19", "7, 19 and 33"
+std::string numbersText(const std::vector<int>& numbers)
+{
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    return text;
+}
+
 }  // namespace
+
+// Why the rest could not all be paired: groups of odd counts that find too few partners outside.
+std::string obstructionText(const Obstruction& why)
+{
+    constexpr std::size_t ShownGroups = 8;
+    if (why.groups.size() == 1 && why.partners.empty()) {
+        const std::vector<int>& group = why.groups.front();
+        if (group.size() == 1)
+            return std::to_string(group.front()) + " would have no partner left";
+        return groupText(group) + " would be left, an odd count with no partner outside";
+    }
+    std::string groups;
+    for (std::size_t i = 0; i < why.groups.size() && i < ShownGroups; ++i)
+        groups += (i == 0 ? "" : ", ") + groupText(why.groups[i]);
+    if (why.groups.size() > ShownGroups)
+        groups += " and " + std::to_string(why.groups.size() - ShownGroups) + " more";
+    const std::string partners = why.partners.size() == 1
+        ? std::to_string(why.partners.front())
+        : "the " + std::to_string(why.partners.size()) + " numbers " + numbersText(why.partners);
+    return std::to_string(why.groups.size()) + " groups of odd counts, " + groups + ", could pair outside only with "
+        + partners;
+}
 
 std::string passHeaderLine(int passNo)
 {
@@ -29,10 +72,11 @@ std::string coupleLine(int x, int y)
     return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "%2d+%2d=%3d", x, y, x + y));
 }
 
-std::string forcedPairingLine(int x, int y)
+std::string forcedPairingLine(int x, int y, bool afterChoice)
 {
     char buffer[LineCapacity];
-    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "Unique final pairing! %2d+%2d=%3d", x, y, x + y));
+    const char* pattern = afterChoice ? "Forced under the choices: %2d+%2d=%3d" : "Unique final pairing! %2d+%2d=%3d";
+    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, pattern, x, y, x + y));
 }
 
 std::string noCandidateLeftLine(int number)
@@ -40,18 +84,31 @@ std::string noCandidateLeftLine(int number)
     return std::to_string(number) + " has no candidate left";
 }
 
-std::string choiceLine(int x, int y, int candidateCount)
+std::string ruledOutLine(int x, int y, const Obstruction& why)
 {
     char buffer[LineCapacity];
+    std::string line = fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "Ruled out %2d+%2d=%3d: ", x, y, x + y));
+    return line + obstructionText(why);
+}
+
+std::string choiceLine(int x, int y, int candidateCount, int ruledOut)
+{
+    char buffer[LineCapacity];
+    if (ruledOut == candidateCount - 1 && ruledOut > 0)
+        return fromBuffer(
+            buffer, std::snprintf(buffer, sizeof buffer, "Forced, the rest ruled out: %2d+%2d=%3d", x, y, x + y));
     return fromBuffer(buffer,
         std::snprintf(buffer, sizeof buffer, "Nothing forced: trying %2d+%2d=%3d (%d has %d candidates)", x, y, x + y,
             x, candidateCount));
 }
 
-std::string undoLine(int x, int y)
+std::string doneLine(const Finding& finding)
 {
-    char buffer[LineCapacity];
-    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "Undoing %2d+%2d=%3d", x, y, x + y));
+    if (finding.tries == 0)
+        return std::string(DoneLine);
+    const std::string tries = std::to_string(finding.tries) + (finding.tries == 1 ? " try:" : " tries:");
+    return (finding.only ? "Done - the only pairing, found after " : "Done - a pairing, not the only one, found after ")
+        + tries;
 }
 
 std::string noSquarePartnerLine(int number)
@@ -68,6 +125,8 @@ void ReportWriter::searchBegins(int first, int last)
 {
     first_ = first;
     last_ = last;
+    choices_ = 0;
+    ruledOut_ = 0;
     lines_.clear();
 }
 
@@ -84,7 +143,7 @@ void ReportWriter::candidate(int x, int y)
 
 void ReportWriter::forcedPairing(int x, int y)
 {
-    lines_.append(forcedPairingLine(x, y));
+    lines_.append(forcedPairingLine(x, y, choices_ > 0));
 }
 
 void ReportWriter::noCandidateLeft(int number)
@@ -92,20 +151,23 @@ void ReportWriter::noCandidateLeft(int number)
     lines_.append(noCandidateLeftLine(number));
 }
 
+void ReportWriter::ruledOut(int x, int y, const Obstruction& why)
+{
+    ++ruledOut_;
+    lines_.append(ruledOutLine(x, y, why));
+}
+
 void ReportWriter::choice(int x, int y, int candidateCount)
 {
-    lines_.append(choiceLine(x, y, candidateCount));
+    lines_.append(choiceLine(x, y, candidateCount, ruledOut_));
+    ++choices_;
+    ruledOut_ = 0;
 }
 
-void ReportWriter::undo(int x, int y)
-{
-    lines_.append(undoLine(x, y));
-}
-
-void ReportWriter::finalAssignment(std::span<const int> partners)
+void ReportWriter::finalAssignment(std::span<const int> partners, const Finding& finding)
 {
     lines_.append("");
-    lines_.append(std::string(DoneLine));
+    lines_.append(doneLine(finding));
     for (std::size_t index = 0; index < partners.size(); ++index)
         lines_.append(coupleLine(first_ + static_cast<int>(index), partners[index]));
 }

@@ -17,24 +17,30 @@ std::string passHeaderLine(int passNo);
 // " 1+ 3=  4": a candidate couple, or one line of the final listing.
 std::string coupleLine(int x, int y);
 
-// "Unique final pairing!  7+18= 25"
-std::string forcedPairingLine(int x, int y);
+// "Unique final pairing!  7+18= 25"; after a choice, "Forced under the choices:  7+18= 25"
+std::string forcedPairingLine(int x, int y, bool afterChoice = false);
 
 // Where forced pairings stop short:
 // "23 has no candidate left"
 std::string noCandidateLeftLine(int number);
-// "Nothing forced: trying  5+11= 16 (5 has 2 candidates)"
-std::string choiceLine(int x, int y, int candidateCount);
-// "Undoing  5+11= 16"
-std::string undoLine(int x, int y);
+// "Ruled out  2+ 7=  9: " and why: "30 would have no partner left", or "2 groups of odd counts,
+// {3}, {5, 11, 20}, could pair outside only with 7"
+std::string ruledOutLine(int x, int y, const Obstruction& why);
+std::string obstructionText(const Obstruction& why);
+// "Nothing forced: trying  5+11= 16 (5 has 2 candidates)", or, when its other candidates are
+// ruled out, "Forced, the rest ruled out:  5+11= 16"
+std::string choiceLine(int x, int y, int candidateCount, int ruledOut = 0);
+// After a choice: "Done - the only pairing, found after 2 tries:" or "Done - a pairing, not
+// the only one, found after 2 tries:"
+std::string doneLine(const Finding& finding);
 // "2 has no square partner", then "No pairing of 1 to 6 exists"
 std::string noSquarePartnerLine(int number);
 std::string noPairingLine(int first, int last);
 
 // Writes a search's report into a list as it is told: cleared when the search begins, then an
 // empty line and a header for each pass, a line per candidate, forced pairing and remark, and
-// the final assignment after an empty line and DoneLine, or, after an empty line, why there is
-// no pairing.
+// the final assignment after an empty line and its done line, or, after an empty line, why there
+// is no pairing.
 class ReportWriter final : public SearchListener {
 public:
     explicit ReportWriter(ReportList& lines) : lines_(lines) {}
@@ -44,15 +50,17 @@ public:
     void candidate(int x, int y) override;
     void forcedPairing(int x, int y) override;
     void noCandidateLeft(int number) override;
+    void ruledOut(int x, int y, const Obstruction& why) override;
     void choice(int x, int y, int candidateCount) override;
-    void undo(int x, int y) override;
-    void finalAssignment(std::span<const int> partners) override;
+    void finalAssignment(std::span<const int> partners, const Finding& finding) override;
     void noPairing(int withoutPartner) override;
 
 private:
     ReportList& lines_;
     int first_ = 1;
     int last_ = 18;
+    int choices_ = 0;
+    int ruledOut_ = 0;  // since the last choice
 };
 
 }  // namespace koravel

@@ -75,7 +75,7 @@ long long countSquareSumPairings(int first, int maxNumber)
     return countCompletions(paired, first);
 }
 
-Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int maxNumber)
+Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int maxNumber, bool saidOnly)
 {
     if (maxNumber - first + 1 > MaxCountedNumber)
         return {false,
@@ -90,7 +90,10 @@ Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int
     if (const auto fault = findAssignmentFault(finalListing, first, maxNumber))
         return {false, "invalid: " + *fault + "; " + counted};
     if (count != 1)
-        return {false, "valid but not unique: " + counted};
+        return {
+            !saidOnly, (saidOnly ? "valid but not unique: " : "valid, one of many, as the search says: ") + counted};
+    if (!saidOnly)
+        return {false, "valid and unique, though the search says it is not: " + counted};
     return {true,
         "valid and unique: every number is paired once, symmetrically, with a square sum, and " + counted
             + "; the hostess dances with " + std::to_string(finalListing.front().y)};

@@ -27,8 +27,9 @@ struct Verdict {
     std::string summary;  // one line
 };
 
-// Whether the listing pairs first to maxNumber validly, and is the only pairing there is; an
-// empty listing passes only when no pairing exists.
-Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int maxNumber);
+// Whether the listing pairs first to maxNumber validly, and is the only pairing there is or, where
+// the search said otherwise (saidOnly false), one of more; an empty listing passes only when no
+// pairing exists.
+Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int maxNumber, bool saidOnly = true);
 
 }  // namespace koravel

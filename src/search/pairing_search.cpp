@@ -85,7 +85,8 @@ void SearchPairings(SearchListener& listener, bool showProgress)
         enumerateCandidates(tables, listener, showProgress);
         MadeForcedPairing = scanForcedPairings(tables, listener, showProgress);
     } while (MadeForcedPairing);
-    listener.finalAssignment(tables.Partner.numbers());
+    // Forced pairings alone: no other pairing holds.
+    listener.finalAssignment(tables.Partner.numbers(), Finding{});
 }
 
 }  // namespace koravel

@@ -1,6 +1,10 @@
 // The passes of the window's search over any range, guarded where its order alone kept 1 to 18
-// sound, and a search tree of choices below them.
+// sound, walking each number's square partners; below them, where nothing is forced, a choice
+// tried only where the rest can still be paired.
 #include "range_search.h"
+
+#include "pairing_witness.h"
+#include "square_sum_graph.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,11 +14,15 @@ namespace {
 
 constexpr int None = -1;
 
+// Between two passes every CandidateCount is zero: the scan clears the count of each number it
+// visits and of that number's last candidate, and every free number with a candidate is visited.
 class RangeSearch {
 public:
     RangeSearch(int first, int last, SearchListener& listener, bool showProgress)
         : first_(first),
           last_(last),
+          graph_(first, last),
+          witness_(graph_),
           listener_(listener),
           showProgress_(showProgress),
           CandidateCount(size(), 0),
@@ -30,10 +38,15 @@ public:
             listener_.noPairing(lonely);
             return;
         }
-        if (explore())
-            listener_.finalAssignment(Partner);
-        else
+        if (!explore()) {
             listener_.noPairing(None);
+            return;
+        }
+        Finding finding;
+        finding.tries = tries_;
+        // Forced pairings alone leave no other way; after a try, another pairing may hold.
+        finding.only = tries_ == 0 || !witness_.hasAnotherPairing(Partner);
+        listener_.finalAssignment(Partner, finding);
     }
 
 private:
@@ -41,15 +54,10 @@ private:
     int& at(std::vector<int>& table, int number) { return table[static_cast<std::size_t>(number - first_)]; }
     bool isFree(int number) const { return Partner[static_cast<std::size_t>(number - first_)] == None; }
 
-    bool canPair(int x, int y) const { return x != y && IsPerfectSquare(x + y) && isFree(x) && isFree(y); }
-
     int numberWithoutSquarePartner() const
     {
         for (int x = first_; x <= last_; ++x) {
-            bool found = false;
-            for (int y = first_; y <= last_ && !found; ++y)
-                found = y != x && IsPerfectSquare(x + y);
-            if (!found)
+            if (graph_.partnersOf(x).empty())
                 return x;
         }
         return None;
@@ -59,8 +67,10 @@ private:
     void enumerateCandidates()
     {
         for (int x = first_; x < last_; ++x) {
-            for (int y = x + 1; y <= last_; ++y) {
-                if (!canPair(x, y))
+            if (!isFree(x))
+                continue;
+            for (const int y : graph_.partnersOf(x)) {
+                if (y < x || !isFree(y))
                     continue;
                 if (showProgress_)
                     listener_.candidate(x, y);
@@ -91,9 +101,9 @@ private:
         const std::vector<int> pairedBefore = Partner;
         bool MadeForcedPairing = false;
         for (int x = first_; x <= last_; ++x) {
-            const int c = at(LastCandidate, x);
-            if (c == None || pairedBefore[static_cast<std::size_t>(x - first_)] != None)
+            if (pairedBefore[static_cast<std::size_t>(x - first_)] != None)
                 continue;
+            const int c = at(LastCandidate, x);
             if ((at(CandidateCount, x) == 1 || at(CandidateCount, c) == 1) && isFree(x) && isFree(c)) {
                 at(Partner, x) = c;
                 at(Partner, c) = x;
@@ -109,25 +119,21 @@ private:
 
     bool allPaired() const
     {
-        for (const int partner : Partner) {
-            if (partner == None)
-                return false;
-        }
-        return true;
+        return std::none_of(Partner.begin(), Partner.end(), [](int partner) { return partner == None; });
     }
 
     std::vector<int> candidatesOf(int number) const
     {
         std::vector<int> candidates;
-        for (int y = first_; y <= last_; ++y) {
-            if (canPair(number, y))
+        for (const int y : graph_.partnersOf(number)) {
+            if (isFree(y))
                 candidates.push_back(y);
         }
         return candidates;
     }
 
-    // Passes until every number is paired (true), a free number has no candidate left, or a
-    // choice below fails every way (false).
+    // Passes until every number is paired (true), or, where no pairing exists, a free number has
+    // no candidate left or every choice is ruled out (false).
     bool explore()
     {
         for (;;) {
@@ -138,7 +144,6 @@ private:
             if (const int stuck = freeNumberWithoutCandidate(); stuck != None) {
                 if (showProgress_)
                     listener_.noCandidateLeft(stuck);
-                std::fill(CandidateCount.begin(), CandidateCount.end(), 0);
                 return false;
             }
             if (scanForcedPairings())
@@ -147,8 +152,8 @@ private:
         }
     }
 
-    // The free number with the fewest candidates, the smallest on a tie, with each of them in
-    // turn; what a choice changed is put back before the next.
+    // The free number with the fewest candidates, the smallest on a tie, with the first of them
+    // that leaves the rest a pairing; the others before it are ruled out, each with its reason.
     bool choose()
     {
         int chosen = None;
@@ -162,28 +167,36 @@ private:
                 candidates = std::move(mine);
             }
         }
+        std::vector<bool> free(size());
+        for (int x = first_; x <= last_; ++x)
+            free[static_cast<std::size_t>(x - first_)] = isFree(x);
         for (const int partner : candidates) {
-            const std::vector<int> partnersBefore = Partner;
-            const std::vector<int> lastCandidatesBefore = LastCandidate;
+            Obstruction why;
+            if (!witness_.canPairAllBut(free, chosen, partner, why)) {
+                if (showProgress_)
+                    listener_.ruledOut(chosen, partner, why);
+                continue;
+            }
             if (showProgress_)
                 listener_.choice(chosen, partner, static_cast<int>(candidates.size()));
+            ++tries_;
             at(Partner, chosen) = partner;
             at(Partner, partner) = chosen;
-            if (explore())
-                return true;
-            Partner = partnersBefore;
-            LastCandidate = lastCandidatesBefore;
-            if (showProgress_)
-                listener_.undo(chosen, partner);
+            // The rest can be paired, and forced pairings hold in every pairing, so the passes
+            // under the choice end in one.
+            return explore();
         }
         return false;
     }
 
     const int first_;
     const int last_;
+    const SquareSumGraph graph_;
+    PairingWitness witness_;
     SearchListener& listener_;
     const bool showProgress_;
     int PassNo = 0;
+    int tries_ = 0;
     // Indexed by the number less first.
     std::vector<int> CandidateCount;
     std::vector<int> Partner;  // None while unpaired
@@ -191,16 +204,6 @@ private:
 };
 
 }  // namespace
-
-bool IsPerfectSquare(int sum)
-{
-    if (sum < 0)
-        return false;
-    int root = 0;
-    while ((root + 1) * (root + 1) <= sum)
-        ++root;
-    return root * root == sum;
-}
 
 void SearchRange(int first, int last, SearchListener& listener, bool showProgress)
 {

@@ -1,7 +1,7 @@
 // The pairing search for any range of consecutive numbers: the same passes of forced pairing,
-// made sound where 1 to 18 never tests them, and where they stop short, a choice, tried in turn
-// and undone when it leaves a number without a candidate, until every number is paired or no
-// pairing is left.
+// made sound where 1 to 18 never tests them, and where they stop short, a choice, made only
+// where the rest can still be paired (the candidates before it ruled out, each with its reason),
+// until every number is paired or no pairing is left.
 #pragma once
 
 #include "search_listener.h"
@@ -10,9 +10,6 @@ namespace koravel {
 
 // The ranges koravel-report takes: an even count of numbers from 0 up, at most this many.
 inline constexpr int MaxRangeCount = 1000;
-
-// True when sum is a perfect square; for any sum the range can reach.
-bool IsPerfectSquare(int sum);
 
 // Runs one complete search of first to last (an even count, first >= 0). For 1 to 18 it tells
 // exactly what SearchPairings tells.

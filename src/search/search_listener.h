@@ -3,8 +3,25 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 namespace koravel {
+
+// Why the numbers left cannot all be paired: each of the groups has an odd count of numbers and
+// can pair outside itself only with the partners, which are fewer than the groups.
+struct Obstruction {
+    std::vector<std::vector<int>> groups;  // each ascending, the groups in order of their first
+    std::vector<int> partners;  // ascending
+    bool operator==(const Obstruction&) const = default;
+};
+
+// How a final assignment was reached: by forced pairings alone, which leave no other pairing,
+// or after tries, when another pairing may exist.
+struct Finding {
+    int tries = 0;
+    bool only = true;  // no other pairing exists
+    bool operator==(const Finding&) const = default;
+};
 
 class SearchListener {
 public:
@@ -18,14 +35,16 @@ public:
     virtual void candidate(int x, int y) = 0;
     virtual void forcedPairing(int x, int y) = 0;
     // Only where forced pairings stop short (never in 1 to 18): a free number left without any
-    // candidate, a couple tried where nothing is forced (number has candidateCount candidates),
-    // and a tried couple taken back.
+    // candidate (where no pairing exists), a couple ruled out (no pairing of the rest holds it,
+    // and why), and a couple tried where nothing is forced (number has candidateCount
+    // candidates).
     virtual void noCandidateLeft(int number) = 0;
+    virtual void ruledOut(int x, int y, const Obstruction& why) = 0;
     virtual void choice(int x, int y, int candidateCount) = 0;
-    virtual void undo(int x, int y) = 0;
-    // Last, one of the two: partners[i] is the partner of first + i; or no pairing exists, and
-    // withoutPartner, when not -1, is a number that has no square partner in the range at all.
-    virtual void finalAssignment(std::span<const int> partners) = 0;
+    // Last, one of the two: partners[i] is the partner of first + i, found as finding says; or no
+    // pairing exists, and withoutPartner, when not -1, is a number that has no square partner in
+    // the range at all.
+    virtual void finalAssignment(std::span<const int> partners, const Finding& finding) = 0;
     virtual void noPairing(int withoutPartner) = 0;
 };
 

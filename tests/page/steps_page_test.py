@@ -88,7 +88,7 @@ const nodes = [...svg.querySelectorAll('circle.number')]
                 label: c.nextElementSibling.textContent}))
   .filter((n) => /^[0-9]+$/.test(n.label));
 const at = (x, y) => nodes.find((n) => Math.abs(n.x - x) < 0.5 && Math.abs(n.y - y) < 0.5);
-const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tried: [], undone: [], answer: [],
+const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tried: [], "ruled-out": [], answer: [],
                styles: {},
                taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label),
                ringed: [...svg.querySelectorAll('circle.ring')]
@@ -332,21 +332,20 @@ class StepsPage(unittest.TestCase):
         self.assertEqual(heights[0], heights[1], "the report is printed whole, not cut at its scrolling height")
 
 
-# 1 to 38: where forced pairings stop, the search tries couples, and one choice fails. The test's
-# own account of the steps around the failure: (step id, link, marked lines, couples tried and
-# undone in the picture, numbers ringed).
+# 1 to 38: where forced pairings stop, the search tries couples, and rules out the one that would
+# leave no pairing. The test's own account of the steps around it: (step id, link, marked lines,
+# couples tried and ruled out in the picture, numbers ringed).
 TRIED_BEFORE = {(7, 18), (9, 16), (5, 20), (11, 25), (6, 10), (2, 14)}
 CHOICE_STEPS = [
-    ("pass=11.1", "Try 3+1", ["Nothing forced: trying  3+ 1=  4 (3 has 2 candidates)"],
-     {"tried": TRIED_BEFORE | {(1, 3)}, "undone": set()}, {3}),
-    ("pass=13.1", "Dead end 37", ["37 has no candidate left"],
-     {"tried": TRIED_BEFORE | {(1, 3)}, "undone": set()}, {37}),
-    ("pass=13.2", "Undo 3+1", ["Undoing  3+ 1=  4"],
-     {"tried": TRIED_BEFORE, "undone": {(1, 3), (8, 17), (22, 27), (12, 24)}}, set()),
-    ("pass=13.3", "Try 3+22", ["Nothing forced: trying  3+22= 25 (3 has 2 candidates)"],
-     {"tried": TRIED_BEFORE | {(3, 22)}, "undone": set()}, {3}),
+    ("pass=8.1", "Try 14+2", ["Nothing forced: trying 14+ 2= 16 (14 has 2 candidates)"],
+     {"tried": TRIED_BEFORE, "ruled-out": set()}, {14}),
+    ("pass=11.1", "Rule out 3+1", ["Ruled out  3+ 1=  4: 5 groups of odd counts, {8}, {19}, {21}, {32}, {34}, "
+                                   "could pair outside only with the 4 numbers 4, 15, 17 and 30"],
+     {"tried": TRIED_BEFORE, "ruled-out": {(1, 3)}}, {4, 15, 17, 30}),
+    ("pass=11.2", "Try 3+22", ["Forced, the rest ruled out:  3+22= 25"],
+     {"tried": TRIED_BEFORE | {(3, 22)}, "ruled-out": set()}, {3}),
 ]
-CHOICES_STEP_COUNT = 20 + 10 + 2 + 1  # passes, couples tried, the dead end and its undo, the final step
+CHOICES_STEP_COUNT = 18 + 9 + 1 + 1  # passes, couples tried, the couple ruled out, the final step
 
 # The shown picture's width and its number labels' size in CSS pixels, and how far its section
 # lets it be scrolled.
@@ -375,7 +374,7 @@ class StepsPageWithChoices(unittest.TestCase):
         self.browser.get(CHOICES_URL + "#" + step_id)
         return self.browser.execute_script(READ_STATE), self.browser.execute_script(READ_DRAWING)
 
-    def test_each_choice_failure_and_undo_is_a_step_of_its_own(self):
+    def test_each_couple_tried_and_ruled_out_is_a_step_of_its_own(self):
         self.show("final")
         self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, ".step-links a")), CHOICES_STEP_COUNT)
         for step_id, link, marks, lines, ringed in CHOICE_STEPS:
@@ -387,8 +386,9 @@ class StepsPageWithChoices(unittest.TestCase):
                 self.assertEqual({tuple(c) for c in drawn[role]}, expected, f"{step_id}: {role} couples")
             self.assertEqual(set(drawn["ringed"]), ringed, f"{step_id}: numbers ringed")
             self.assertTrue(drawn["styles"]["tried"]["dashed"], f"{step_id}: tried couples are dotted")
-        self.show("pass=13.2")
-        self.assertEqual(shown_summary(self.browser), "3+1 is undone, with what followed from it: 8+17, 22+27, 24+12.")
+        self.show("pass=11.2")
+        self.assertEqual(shown_summary(self.browser), "3's other candidates are ruled out, so 3+22 is forced. "
+                         "The passes go on under it.")
 
     def test_the_final_picture_is_a_pairing_with_the_answer_singled_out(self):
         _, drawn = self.show("final")
@@ -404,7 +404,7 @@ class StepsPageWithChoices(unittest.TestCase):
             # A 1280x800 screen at this zoom: fewer CSS pixels, each of them larger.
             self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": 1280 // zoom, "height": 800 // zoom, "deviceScaleFactor": zoom, "mobile": False})
-            self.show("pass=13.3")
+            self.show("pass=11.2")
             measured = self.browser.execute_script(READ_PICTURE_SIZE)
             self.assertGreaterEqual(measured["label"], 12, f"at {zoom}x, number labels in CSS pixels")
             self.assertGreaterEqual(measured["reachable"], measured["width"] - 1, f"at {zoom}x: {measured}")

@@ -19,7 +19,7 @@ page=$scratch/steps.html
 "$report" --html "$page"
 
 # tidy -errors lists errors and warnings instead of the tidied page; either fails the test
-# (exit status 1 means warnings, 2 errors). The window's puzzle, a range with a choice undone,
+# (exit status 1 means warnings, 2 errors). The window's puzzle, a range with a choice ruled out,
 # one from 0, and one without a pairing.
 for range in "" 38 0-25 10; do
     checked=$page

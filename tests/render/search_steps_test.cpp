@@ -1,5 +1,5 @@
-// The page's steps follow the search: a tried couple holds until it is undone, and takes back
-// with it every couple that followed from it.
+// The page's steps follow the search: forced and tried couples hold from the step after them,
+// and a couple ruled out is never held.
 #include "report.h"
 #include "search_steps.h"
 
@@ -8,53 +8,50 @@
 namespace koravel {
 namespace {
 
-// Pass 1 forces 1+3 and finds nothing more, so 2+7 is tried; pass 2 forces 4+5 and leaves 6
-// without a candidate, so 2+7 is undone and 2+14 tried; pass 3 forces 6+10.
-Report reportWithAnUndo()
+// Pass 1 forces 1+3 and finds nothing more, so 2+7 is tried; pass 2 forces 4+5 and finds
+// nothing more: 6+7 is ruled out and 6+10 tried; pass 3 forces 8+9.
+Report reportWithAChoiceRuledOut()
 {
     using Kind = Remark::Kind;
     Report report;
     report.first = 1;
-    report.last = 14;
+    report.last = 10;
     report.passes = {
-        {1, {{1, 3}, {2, 7}, {2, 14}}, {{1, 3}}, {{Kind::Choice, {2, 7}, 2}}},
-        {2, {{4, 5}}, {{4, 5}},
-            {{Kind::NoCandidateLeft, {6, 0}, 0}, {Kind::Undo, {2, 7}, 0}, {Kind::Choice, {2, 14}, 2}}},
-        {3, {{6, 10}}, {{6, 10}}, {}},
+        {1, {{1, 3}, {2, 7}, {2, 14}}, {{1, 3}}, {{Kind::Choice, {2, 7}, 2, {}}}},
+        {2, {{4, 5}}, {{4, 5}}, {{Kind::RuledOut, {6, 3}, 0, {{{8}}, {}}}, {Kind::Choice, {6, 10}, 2, {}}}},
+        {3, {{8, 9}}, {{8, 9}}, {}},
     };
     return report;
 }
 
-TEST(SearchSteps, HoldTriedCouplesUntilTheirUndoTakesBackWhatFollowed)
+TEST(SearchSteps, HoldTriedCouplesAndNeverOneRuledOut)
 {
-    const Report report = reportWithAnUndo();
+    const Report report = reportWithAChoiceRuledOut();
     const std::vector<SearchStep> steps = searchSteps(report);
     using Kind = SearchStep::Kind;
     struct Expected {
         Kind kind;
         std::size_t passIndex;
-        std::vector<Couple> held, undone;
+        std::vector<Couple> held;
     };
     const std::vector<Expected> table = {
-        {Kind::Pass, 0, {}, {}},
-        {Kind::Remark, 0, {{1, 3}}, {}},  // 2+7 tried: shown apart, held from the next step on
-        {Kind::Pass, 1, {{1, 3}, {2, 7}}, {}},
-        {Kind::Remark, 1, {{1, 3}, {2, 7}, {4, 5}}, {}},  // 6 without a candidate
-        {Kind::Remark, 1, {{1, 3}}, {{2, 7}, {4, 5}}},  // the undo
-        {Kind::Remark, 1, {{1, 3}}, {}},  // 2+14 tried
-        {Kind::Pass, 2, {{1, 3}, {2, 14}}, {}},
-        {Kind::Final, 0, {{1, 3}, {2, 14}, {6, 10}}, {}},
+        {Kind::Pass, 0, {}},
+        {Kind::Remark, 0, {{1, 3}}},  // 2+7 tried: shown apart, held from the next step on
+        {Kind::Pass, 1, {{1, 3}, {2, 7}}},
+        {Kind::Remark, 1, {{1, 3}, {2, 7}, {4, 5}}},  // 6+3 ruled out
+        {Kind::Remark, 1, {{1, 3}, {2, 7}, {4, 5}}},  // 6+10 tried
+        {Kind::Pass, 2, {{1, 3}, {2, 7}, {4, 5}, {6, 10}}},
+        {Kind::Final, 0, {{1, 3}, {2, 7}, {4, 5}, {6, 10}, {8, 9}}},
     };
     ASSERT_EQ(steps.size(), table.size());
     for (std::size_t index = 0; index < table.size(); ++index) {
         EXPECT_EQ(steps[index].kind, table[index].kind) << index;
         EXPECT_EQ(steps[index].passIndex, table[index].passIndex) << index;
         EXPECT_EQ(couplesOf(steps[index].held), table[index].held) << index;
-        EXPECT_EQ(couplesOf(steps[index].undone), table[index].undone) << index;
     }
-    EXPECT_TRUE(steps.back().held[1].tried);
-    EXPECT_EQ(steps.back().held[1].passNo, 2);
-    EXPECT_FALSE(steps.back().held[2].tried);
+    EXPECT_TRUE(steps.back().held[3].tried);
+    EXPECT_EQ(steps.back().held[3].passNo, 2);
+    EXPECT_FALSE(steps.back().held[4].tried);
 }
 
 TEST(SearchSteps, NameTheNumberThatForcedAPairing)

@@ -49,13 +49,14 @@ TEST(StepsPage, TagsEachReportLineWithItsStep)
     EXPECT_NE(page.find("The hostess, 1, dances with 15."), std::string::npos);
 }
 
-TEST(StepsPage, GivesEachChoiceFailureAndUndoALineOfItsOwn)
+TEST(StepsPage, GivesEachCoupleRuledOutAndTriedALineOfItsOwn)
 {
     const std::string page = renderStepsPage(recordRangeSearch(1, 38, true));
-    EXPECT_EQ(linesOfStep(page, "pass=13.1"), 1) << "37 has no candidate left";
-    EXPECT_EQ(linesOfStep(page, "pass=13.2"), 1) << "the undo";
-    EXPECT_EQ(linesOfStep(page, "pass=13.3"), 1) << "the next couple tried";
-    EXPECT_NE(page.find("data-step=\"pass=13.2\"><span class=\"line\">Undoing  3+ 1=  4</span>"), std::string::npos);
+    EXPECT_EQ(linesOfStep(page, "pass=11.1"), 1) << "3+1 ruled out";
+    EXPECT_EQ(linesOfStep(page, "pass=11.2"), 1) << "the next couple, forced";
+    EXPECT_NE(page.find("data-step=\"pass=11.1\"><span class=\"line\">Ruled out  3+ 1=  4: "), std::string::npos);
+    EXPECT_NE(page.find("data-step=\"pass=11.2\"><span class=\"line\">Forced, the rest ruled out:  3+22= 25"),
+        std::string::npos);
 }
 
 // The report's text, with the tags taken away, is the report itself: a line that is not the

@@ -69,6 +69,13 @@ TEST(Verification, TellsAValidPairingThatIsNotTheOnlyOne)
     const Verdict verdict = verifyAssignment(listing, 1, 26);
     EXPECT_FALSE(verdict.passed);
     EXPECT_EQ(verdict.summary, "valid but not unique: an exhaustive search finds 6 square-sum pairings of 1 to 26");
+    // Where the search itself says its pairing is not the only one, that holds.
+    const Verdict said = verifyAssignment(listing, 1, 26, false);
+    EXPECT_TRUE(said.passed);
+    EXPECT_EQ(said.summary,
+        "valid, one of many, as the search says: an exhaustive search finds 6 square-sum pairings of 1 to 26");
+    const Verdict wrong = verifyAssignment(recordSearch(false).finalListing, 1, 18, false);
+    EXPECT_FALSE(wrong.passed) << wrong.summary;
 }
 
 TEST(Verification, NamesTheFirstFaultOfABrokenListing)

@@ -1,16 +1,19 @@
-// The search of any range: the window's report for 1 to 18, choices undone where they fail,
-// every pairing it finds valid, and no pairing claimed where one exists.
+// The search of any range: the window's report for 1 to 18, couples ruled out with a proof
+// where they would leave no pairing, every pairing it finds valid, and no pairing claimed where
+// one exists.
 #include "golden.h"
 #include "pairing_count.h"
 #include "range_search.h"
 #include "report.h"
 #include "report_text.h"
+#include "square_sum_graph.h"
 #include "verification.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace koravel {
@@ -41,28 +44,105 @@ TEST(RangeSearch, TellsWhyThereIsNoPairing)
     EXPECT_EQ(rangeReport(1, 10, false), (std::vector<std::string>{"", "No pairing of 1 to 10 exists"}));
 }
 
-// 1 to 38 is the smallest range from 1 whose first choice fails: the report tries it, names the
-// number it leaves without a candidate, undoes it and tries the next.
-TEST(RangeSearch, UndoesAChoiceThatLeavesANumberWithoutACandidate)
+// The numbers paired before a pass's remark: its own and earlier passes' forced pairings, and
+// the couples tried before.
+std::vector<bool> pairedBefore(const Report& report, std::size_t passIndex, std::size_t remarkIndex)
 {
-    const Report report = recordRangeSearch(1, 38, true);
-    std::vector<Remark> remarks;
-    for (const Pass& pass : report.passes)
-        remarks.insert(remarks.end(), pass.remarks.begin(), pass.remarks.end());
-    const auto undo = std::find_if(
-        remarks.begin(), remarks.end(), [](const Remark& remark) { return remark.kind == Remark::Kind::Undo; });
-    ASSERT_NE(undo, remarks.end());
-    ASSERT_GE(undo - remarks.begin(), 2);
-    EXPECT_EQ((undo - 1)->kind, Remark::Kind::NoCandidateLeft) << "a failure comes before its undo";
-    const auto tried = std::find_if(std::make_reverse_iterator(undo), remarks.rend(),
-        [](const Remark& remark) { return remark.kind == Remark::Kind::Choice; });
-    ASSERT_NE(tried, remarks.rend());
-    EXPECT_EQ(tried->couple, undo->couple) << "the choice undone is the last one tried";
-    ASSERT_NE(undo + 1, remarks.end());
-    EXPECT_EQ((undo + 1)->kind, Remark::Kind::Choice);
-    EXPECT_EQ((undo + 1)->couple.x, undo->couple.x) << "then the same number with its next candidate";
-    EXPECT_GT((undo + 1)->couple.y, undo->couple.y);
-    EXPECT_EQ(findAssignmentFault(report.finalListing, 1, 38), std::nullopt);
+    std::vector<bool> paired(static_cast<std::size_t>(report.last - report.first + 1), false);
+    const auto pair = [&](const Couple& couple) {
+        paired[static_cast<std::size_t>(couple.x - report.first)] = true;
+        paired[static_cast<std::size_t>(couple.y - report.first)] = true;
+    };
+    for (std::size_t p = 0; p <= passIndex; ++p) {
+        for (const Couple& couple : report.passes[p].forcedPairings)
+            pair(couple);
+        const std::size_t remarks = p == passIndex ? remarkIndex : report.passes[p].remarks.size();
+        for (std::size_t r = 0; r < remarks; ++r) {
+            if (report.passes[p].remarks[r].kind == Remark::Kind::Choice)
+                pair(report.passes[p].remarks[r].couple);
+        }
+    }
+    return paired;
+}
+
+// A proof that the free numbers less the couple cannot all be paired: groups of odd counts,
+// apart, whose members' square partners among the free numbers lie within their own group or
+// among the partners, which are fewer than the groups.
+void expectProof(const Report& report, const std::vector<bool>& paired, const Remark& remark)
+{
+    const Obstruction& why = remark.why;
+    std::vector<int> place(paired.size(), -1);  // the group of a number, or -2 for a partner
+    for (const int partner : why.partners)
+        place[static_cast<std::size_t>(partner - report.first)] = -2;
+    for (std::size_t g = 0; g < why.groups.size(); ++g) {
+        EXPECT_EQ(why.groups[g].size() % 2, 1U) << "group " << g << " has an even count";
+        for (const int number : why.groups[g]) {
+            ASSERT_EQ(place[static_cast<std::size_t>(number - report.first)], -1) << number << " is in two places";
+            place[static_cast<std::size_t>(number - report.first)] = static_cast<int>(g);
+        }
+    }
+    EXPECT_GT(why.groups.size(), why.partners.size());
+    const auto isFree = [&](int number) {
+        return number != remark.couple.x && number != remark.couple.y
+            && !paired[static_cast<std::size_t>(number - report.first)];
+    };
+    for (std::size_t g = 0; g < why.groups.size(); ++g) {
+        for (const int number : why.groups[g]) {
+            EXPECT_TRUE(isFree(number)) << number;
+            for (int other = report.first; other <= report.last; ++other) {
+                const int at = place[static_cast<std::size_t>(other - report.first)];
+                if (other != number && isFree(other) && IsPerfectSquare(number + other)) {
+                    EXPECT_TRUE(at == static_cast<int>(g) || at == -2) << number << "+" << other << " leaves its group";
+                }
+            }
+        }
+    }
+}
+
+// 1 to 38's first choice would leave no pairing: it is ruled out with a proof, and the number's
+// next candidate is then tried; 13 to 46 has no pairing, and each of 13's candidates is ruled out.
+TEST(RangeSearch, RulesOutWithAProofEveryCoupleThatLeavesNoPairing)
+{
+    for (const auto& [first, last, ruledOut] : {std::tuple{1, 38, 1}, std::tuple{13, 46, 2}}) {
+        SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(last));
+        const Report report = recordRangeSearch(first, last, true);
+        int found = 0;
+        for (std::size_t p = 0; p < report.passes.size(); ++p) {
+            const std::vector<Remark>& remarks = report.passes[p].remarks;
+            for (std::size_t r = 0; r < remarks.size(); ++r) {
+                if (remarks[r].kind != Remark::Kind::RuledOut)
+                    continue;
+                ++found;
+                expectProof(report, pairedBefore(report, p, r), remarks[r]);
+                if (r + 1 < remarks.size()) {
+                    EXPECT_EQ(remarks[r + 1].couple.x, remarks[r].couple.x) << "then the same number's next candidate";
+                    EXPECT_GT(remarks[r + 1].couple.y, remarks[r].couple.y);
+                }
+            }
+        }
+        EXPECT_EQ(found, ruledOut);
+        EXPECT_EQ(report.paired, first == 1);
+        if (report.paired) {
+            EXPECT_EQ(findAssignmentFault(report.finalListing, first, last), std::nullopt);
+        }
+    }
+}
+
+// Forced pairings alone leave one pairing; after tries, the finding says whether it is the only
+// one, as the counter does.
+TEST(RangeSearch, SaysWhetherThePairingFoundIsTheOnlyOne)
+{
+    EXPECT_EQ(recordRangeSearch(1, 18, false).finding, (Finding{0, true}));
+    EXPECT_EQ(recordRangeSearch(1, 26, false).finding, (Finding{2, false}));
+    for (const int first : {0, 1, 4}) {
+        for (int last = first + 1; last - first < 50; last += 2) {
+            const Report report = recordRangeSearch(first, last, false);
+            if (report.paired) {
+                SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(last));
+                EXPECT_EQ(report.finding.only, countPairings(numbersOf(first, last)).count == 1);
+            }
+        }
+    }
 }
 
 // Each pairing found is one, and where none is found the counter finds none either.
@@ -88,6 +168,28 @@ TEST(IsPerfectSquare, HoldsForSquaresOnly)
         while (root * root < value)
             ++root;
         EXPECT_EQ(IsPerfectSquare(value), value >= 0 && root * root == value) << value;
+    }
+    // Where a floating-point root is off by one.
+    constexpr long long Big = 3037000499LL;
+    EXPECT_TRUE(IsPerfectSquare(Big * Big));
+    EXPECT_FALSE(IsPerfectSquare(Big * Big - 1));
+    EXPECT_FALSE(IsPerfectSquare(Big * Big + 1));
+}
+
+// Each number's square partners, and no others, ascending.
+TEST(SquareSumGraph, ListsEachNumbersSquarePartners)
+{
+    for (const auto& [first, last] : {std::pair{1, 18}, std::pair{0, 25}, std::pair{99941, 100000}, std::pair{5, 5}}) {
+        const SquareSumGraph graph(first, last);
+        for (int x = first; x <= last; ++x) {
+            std::vector<int> expected;
+            for (int y = first; y <= last; ++y) {
+                if (y != x && IsPerfectSquare(x + y))
+                    expected.push_back(y);
+            }
+            const auto listed = graph.partnersOf(x);
+            EXPECT_EQ(std::vector<int>(listed.begin(), listed.end()), expected) << x;
+        }
     }
 }
 

@@ -27,8 +27,8 @@ printf '%-44s %9.2fs %10s\n' "1 to 80" "$(all_ranges 80 count)" "(minutes)"
 
 echo
 printf '%-12s %24s %10s %12s\n' range count seconds "peak memory"
-for n in 80 82 84 86; do
-    /usr/bin/time -f "%e %M" -o /tmp/koravel-count-time "$report" --range "$n" --count >/tmp/koravel-count-out
+for n in 80 84 88 92 96 100 106; do
+    /usr/bin/time -f "%e %M" -o /tmp/koravel-count-time "$report" --range "$n" --count --memory 20G >/tmp/koravel-count-out
     read -r seconds kib </tmp/koravel-count-time
     printf '%-12s %24s %10s %9.1f GiB\n' "1 to $n" "$(cat /tmp/koravel-count-out)" "$seconds" "$(echo "$kib / 1048576" | bc -l)"
 done

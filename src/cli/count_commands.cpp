@@ -131,27 +131,97 @@ int failed(const CountOutcome& outcome, std::ostream& err)
     return outcome.stopped ? ExitStopped : ExitFailure;
 }
 
-// Every pairing, the lowest free number paired with each partner in turn.
-void listPairings(std::vector<int>& partner, const SquareSumGraph& graph, std::vector<std::vector<int>>& found)
-{
-    int lowest = 0;
-    while (lowest < static_cast<int>(partner.size()) && partner[static_cast<std::size_t>(lowest)] >= 0)
-        ++lowest;
-    if (lowest == static_cast<int>(partner.size())) {
-        found.push_back(partner);
-        return;
+// Every pairing, the lowest free number paired with each partner in turn, each written as it is
+// found; a branch ends as soon as a free number has no free partner left, and the whole at once
+// on Ctrl+C.
+class PairingLister {
+public:
+    PairingLister(int first, int last, std::ostream& out)
+        : graph_(first, last),
+          out_(out),
+          partner_(static_cast<std::size_t>(graph_.size()), -1),
+          freePartners_(partner_.size())
+    {
+        for (int number = first; number <= last; ++number)
+            freePartners_[index(number)] = static_cast<int>(graph_.partnersOf(number).size());
     }
-    for (const int number : graph.partnersOf(graph.first() + lowest)) {
-        const int other = number - graph.first();
-        if (other < lowest || partner[static_cast<std::size_t>(other)] >= 0)
-            continue;
-        partner[static_cast<std::size_t>(lowest)] = other;
-        partner[static_cast<std::size_t>(other)] = lowest;
-        listPairings(partner, graph, found);
-        partner[static_cast<std::size_t>(lowest)] = -1;
-        partner[static_cast<std::size_t>(other)] = -1;
+
+    // False when stopped.
+    bool list() { return listFrom(0); }
+
+private:
+    std::size_t index(int number) const { return static_cast<std::size_t>(number - graph_.first()); }
+
+    bool listFrom(std::size_t lowest)
+    {
+        while (lowest < partner_.size() && partner_[lowest] >= 0)
+            ++lowest;
+        if (lowest == partner_.size()) {
+            write();
+            return true;
+        }
+        if (stopRequested)
+            return false;
+        const int number = graph_.first() + static_cast<int>(lowest);
+        for (const int other : graph_.partnersOf(number)) {
+            if (other < number || partner_[index(other)] >= 0)
+                continue;
+            const bool open = pair(number, other);
+            const bool going = !open || listFrom(lowest + 1);
+            unpair(number, other);
+            if (!going)
+                return false;
+        }
+        return true;
     }
-}
+
+    // Pairs the two; false when a free number is then left without a free partner.
+    bool pair(int a, int b)
+    {
+        partner_[index(a)] = b;
+        partner_[index(b)] = a;
+        bool open = true;
+        for (const int number : {a, b}) {
+            for (const int other : graph_.partnersOf(number)) {
+                if (--freePartners_[index(other)] == 0 && partner_[index(other)] < 0)
+                    open = false;
+            }
+        }
+        return open;
+    }
+
+    void unpair(int a, int b)
+    {
+        for (const int number : {a, b}) {
+            for (const int other : graph_.partnersOf(number))
+                ++freePartners_[index(other)];
+        }
+        partner_[index(a)] = -1;
+        partner_[index(b)] = -1;
+    }
+
+    void write()
+    {
+        std::string line;
+        for (std::size_t at = 0; at < partner_.size(); ++at) {
+            const int number = graph_.first() + static_cast<int>(at);
+            if (number > partner_[at])
+                continue;
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+            if (!line.empty())
+                line += ' ';
+            line += std::to_string(number);
+            line += '+';
+            line += std::to_string(partner_[at]);
+        }
+        out_ << line << '\n';
+    }
+
+    const SquareSumGraph graph_;
+    std::ostream& out_;
+    std::vector<int> partner_;  // by number less first, -1 while free
+    std::vector<int> freePartners_;  // how many of each number's partners are free
+};
 
 }  // namespace
 
@@ -181,6 +251,10 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
         return failed(all, err);
     if (all.count == 0)
         return noPairing(options, out);
+    // A piece's counts are the piece's, not the whole's.
+    const std::string pieceName = options.pieces > 1
+        ? " of piece " + std::to_string(options.pieceIndex + 1) + " of " + std::to_string(options.pieces)
+        : "";
     const SquareSumGraph graph(lowest, options.range.last);
     for (const int partner : graph.partnersOf(lowest)) {
         std::vector<int> rest;
@@ -192,7 +266,7 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
         if (with.failure)
             return failed(with, err);
         out << lowest << " dances with " << partner << " in " << toDecimal(with.count) << " of the "
-            << toDecimal(all.count) << " pairings\n";
+            << toDecimal(all.count) << " pairings" << pieceName << "\n";
     }
     return 0;
 }
@@ -210,24 +284,9 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
     }
     if (outcome.count == 0)
         return noPairing(options, out);
-    const int first = options.range.first;
-    std::vector<int> partner(static_cast<std::size_t>(options.range.last - first + 1), -1);
-    std::vector<std::vector<int>> found;
-    const SquareSumGraph graph(first, options.range.last);
-    listPairings(partner, graph, found);
-    for (const auto& pairing : found) {
-        std::string line;
-        for (std::size_t index = 0; index < pairing.size(); ++index) {
-            if (static_cast<int>(index) >= pairing[index])
-                continue;
-            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
-            if (!line.empty())
-                line += ' ';
-            line += std::to_string(first + static_cast<int>(index));
-            line += '+';
-            line += std::to_string(first + pairing[index]);
-        }
-        out << line << '\n';
+    if (!PairingLister(options.range.first, options.range.last, out).list()) {
+        err << "koravel-report: stopped\n";
+        return ExitStopped;
     }
     return 0;
 }

@@ -41,8 +41,10 @@ const char* const HelpText
       "  --partners   who can dance with the lowest number, and in how many pairings each\n"
       "  --all[=LIMIT]  every pairing, a line each, when there are at most LIMIT (1000)\n"
       "  --threads N  count with N threads (all cores if not given)\n"
-      "  --memory SIZE  stop the count with a clear line when its tables would pass SIZE (8G)\n"
-      "  --piece K/M  count piece K of M; the counts of the M pieces add up to the whole\n"
+      "  --memory SIZE  stop the count with a clear line when its tables would pass SIZE\n"
+      "               (8G if not given)\n"
+      "  --piece K/M  count piece K of M (with --count or --partners); the counts of the M\n"
+      "               pieces add up to the whole\n"
       "  --help       show this help\n"
       "  --version    show the version\n"
       "\n"
@@ -254,11 +256,15 @@ namespace {
 // check counts, for --threads and --memory.
 std::optional<std::string> countOptionMisplaced(const std::string& option, Mode mode)
 {
-    const bool counting = mode == Mode::Count || mode == Mode::Partners || mode == Mode::All;
-    if (counting || (mode == Mode::Verify && option != "--piece"))
+    // --all lists whole pairings, which pieces of the count's states do not make.
+    if (option == "--piece")
+        return mode == Mode::Count || mode == Mode::Partners
+            ? std::nullopt
+            : std::optional(quoted(option) + " means something only with '--count' or '--partners'");
+    const bool counting = mode == Mode::Count || mode == Mode::Partners || mode == Mode::All || mode == Mode::Verify;
+    if (counting)
         return std::nullopt;
-    return quoted(option) + " means something only with '--count', '--partners' or '--all'"
-        + (option == "--piece" ? "" : " (or '--verify')");
+    return quoted(option) + " means something only with '--count', '--partners', '--all' or '--verify'";
 }
 
 }  // namespace

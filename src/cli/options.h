@@ -20,16 +20,19 @@ struct Range {
 // At most this many pairings are listed by --all unless it is given a limit.
 inline constexpr long long DefaultListLimit = 1000;
 
+// A count stops with a clear line before its tables pass this, unless --memory says otherwise.
+inline constexpr unsigned long long DefaultMemoryLimit = 8ULL << 30;
+
 struct Options {
     Mode mode = Mode::Progress;
     std::string outputPath;  // with Mode::Svg and Mode::Html
     Range range;
     bool rangeGiven = false;
     long long listLimit = DefaultListLimit;  // with Mode::All
-    // How a count runs: threads (0 for every core), a memory limit in bytes (0 for none), and
-    // which piece of how many it counts.
+    // How a count runs: threads (0 for every core), a limit to its tables in bytes, and which
+    // piece of how many it counts.
     unsigned threads = 0;
-    unsigned long long memoryLimit = 0;
+    unsigned long long memoryLimit = DefaultMemoryLimit;
     unsigned pieceIndex = 0;
     unsigned pieces = 1;
 };

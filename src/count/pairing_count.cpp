@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace koravel {
@@ -125,6 +130,91 @@ Plan narrowPlan(const Graph& graph)
             best = std::move(plan);
     }
     return best;
+}
+
+// What an order costs the count: the sum over the turns of 2 to the numbers waiting then, the
+// most states each turn can hold.
+class OrderCost {
+public:
+    explicit OrderCost(const Graph& graph)
+        : graph_(graph), turn_(graph.size()), change_(graph.size() + 1), powers_(graph.size() + 1)
+    {
+        for (std::size_t width = 0; width < powers_.size(); ++width)
+            powers_[width] = std::ldexp(1.0, static_cast<int>(width));
+    }
+
+    double operator()(const std::vector<int>& order)
+    {
+        const std::size_t size = order.size();
+        for (std::size_t t = 0; t < size; ++t)
+            turn_[static_cast<std::size_t>(order[t])] = static_cast<int>(t);
+        std::fill(change_.begin(), change_.end(), 0);
+        for (std::size_t v = 0; v < size; ++v) {
+            int last = -1;
+            for (const int u : graph_[v])
+                last = std::max(last, turn_[static_cast<std::size_t>(u)]);
+            if (last > turn_[v]) {
+                ++change_[static_cast<std::size_t>(turn_[v])];
+                --change_[static_cast<std::size_t>(last)];
+            }
+        }
+        double cost = 0;
+        int waiting = 0;
+        for (std::size_t t = 0; t < size; ++t) {
+            waiting += change_[t];
+            cost += powers_[static_cast<std::size_t>(waiting)];
+        }
+        return cost;
+    }
+
+private:
+    const Graph& graph_;
+    std::vector<int> turn_;
+    std::vector<int> change_;
+    std::vector<double> powers_;
+};
+
+// Simulated annealing from the narrowest greedy order: a number moved a few turns earlier or
+// later, kept when the count gets cheaper, and now and then when dearer, less often as it cools.
+// Seeded, so that a count takes the same order each time.
+Plan cheapPlan(const Graph& graph)
+{
+    Plan greedy = narrowPlan(graph);
+    const std::size_t size = graph.size();
+    // A narrow frontier already costs less than the search for a better one.
+    if (greedy.width <= 18)
+        return greedy;
+    OrderCost cost(graph);
+    std::vector<int> order = greedy.order;
+    double current = cost(order);
+    std::vector<int> best = order;
+    double bestCost = current;
+    std::mt19937 random(20261225);
+    const long steps = static_cast<long>(std::min<std::size_t>(size * 3000, 300000));
+    std::vector<int> moved;
+    for (long step = 0; step < steps; ++step) {
+        const double temperature = 0.3 * (1.0 - static_cast<double>(step) / static_cast<double>(steps)) + 0.01;
+        const auto from = static_cast<std::size_t>(random() % size);
+        const int reach = static_cast<int>(random() % 8) + 1;
+        const auto to = static_cast<std::size_t>(std::clamp<long>(
+            static_cast<long>(from) + (random() % 2 == 0 ? reach : -reach), 0, static_cast<long>(size) - 1));
+        moved = order;
+        const int number = moved[from];
+        moved.erase(moved.begin() + static_cast<long>(from));
+        moved.insert(moved.begin() + static_cast<long>(to), number);
+        const double candidate = cost(moved);
+        // Compared by the log of the cost, which spans many powers of two.
+        const double worse = std::log2(candidate) - std::log2(current);
+        if (worse <= 0 || std::uniform_real_distribution<double>(0, 1)(random) < std::exp(-worse / temperature)) {
+            order.swap(moved);
+            current = candidate;
+            if (current < bestCost) {
+                bestCost = current;
+                best = order;
+            }
+        }
+    }
+    return planFor(graph, std::move(best));
 }
 
 std::string sizeName(std::size_t bytes)
@@ -324,6 +414,10 @@ private:
         const State ending = endingMask(t);
         std::atomic<bool> overflow = false;
         std::atomic<bool> stopped = false;
+        std::atomic<bool> overLimit = false;
+        // The tables now, and each worker's outboxes as they grow: the limit holds within a step.
+        const std::size_t tablesBytes = memoryInUse();
+        std::vector<std::atomic<std::size_t>> outboxBytes(threads_);
 
         const auto produce = [&](unsigned worker) {
             auto& boxes = outbox_[worker];
@@ -339,8 +433,15 @@ private:
                 const StateTable& table = tables_[shard];
                 const std::size_t share = (table.capacity() + threads_ - 1) / threads_;
                 table.forEach(share * worker, share * (worker + 1), [&](State state, PairingCount count) {
-                    if ((++visited & 0xFFFF) == 0 && stopRequested())
-                        stopped = true;
+                    if ((++visited & 0xFFF) == 0) {
+                        if (stopRequested())
+                            stopped = true;
+                        outboxBytes[worker] = boxBytes(boxes);
+                        if (settings_.memoryLimit != 0 && tablesBytes + totalOf(outboxBytes) > settings_.memoryLimit)
+                            overLimit = true;
+                    }
+                    if (stopped || overLimit)
+                        return;
                     for (const State bit : partnerBits) {
                         if ((state & bit) != 0)
                             emit(state & ~bit, count);
@@ -364,6 +465,8 @@ private:
         inParallel(produce, parallel);
         if (stopped || stopRequested())
             return "stopped";
+        if (overLimit)
+            return overLimitFailure();
         if (const auto failure = checkMemory())
             return failure;
         // The old states are all in the outboxes now: their tables go before the new ones grow.
@@ -378,22 +481,44 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::string> checkMemory() const
+    static std::size_t boxBytes(const std::vector<std::vector<Output>>& boxes)
     {
-        if (settings_.memoryLimit == 0)
-            return std::nullopt;
+        std::size_t bytes = 0;
+        for (const auto& box : boxes)
+            bytes += box.capacity() * sizeof(Output);
+        return bytes;
+    }
+
+    static std::size_t totalOf(const std::vector<std::atomic<std::size_t>>& parts)
+    {
+        std::size_t total = 0;
+        for (const auto& part : parts)
+            total += part.load(std::memory_order_relaxed);
+        return total;
+    }
+
+    std::size_t memoryInUse() const
+    {
         std::size_t bytes = 0;
         for (const auto& table : tables_)
             bytes += table.bytes();
         for (const auto& table : next_)
             bytes += table.bytes();
-        for (const auto& boxes : outbox_) {
-            for (const auto& box : boxes)
-                bytes += box.capacity() * sizeof(Output);
-        }
-        if (bytes <= settings_.memoryLimit)
-            return std::nullopt;
+        for (const auto& boxes : outbox_)
+            bytes += boxBytes(boxes);
+        return bytes;
+    }
+
+    std::string overLimitFailure() const
+    {
         return "the count needs more memory than the limit of " + sizeName(settings_.memoryLimit);
+    }
+
+    std::optional<std::string> checkMemory() const
+    {
+        if (settings_.memoryLimit == 0 || memoryInUse() <= settings_.memoryLimit)
+            return std::nullopt;
+        return overLimitFailure();
     }
 
     // Only the states of this piece go on.
@@ -412,20 +537,38 @@ private:
     // A few states are quicker on this thread than the threads are to start.
     static constexpr std::size_t StatesWorthThreads = 1 << 16;
 
+    // Each worker's share, on threads of its own where they can be started (a share whose thread
+    // cannot start is done on this one); what a worker throws, a failed allocation, is thrown
+    // here once every worker has ended.
     template <typename Work>
     void inParallel(Work work, bool parallel)
     {
-        if (threads_ == 1 || !parallel) {
-            for (unsigned worker = 0; worker < threads_; ++worker)
+        std::exception_ptr failure;
+        std::mutex failureGuard;
+        const auto guarded = [&](unsigned worker) {
+            try {
                 work(worker);
-            return;
-        }
+            } catch (...) {
+                const std::lock_guard lock(failureGuard);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        };
         std::vector<std::thread> workers;
-        for (unsigned worker = 1; worker < threads_; ++worker)
-            workers.emplace_back(work, worker);
-        work(0);
-        for (auto& worker : workers)
-            worker.join();
+        unsigned started = 1;
+        try {
+            for (; parallel && started < threads_; ++started)
+                workers.emplace_back(guarded, started);
+        } catch (const std::system_error&) {
+            // Too many threads for the system's limits: the rest is done here.
+        }
+        guarded(0);
+        for (unsigned worker = started; worker < threads_; ++worker)
+            guarded(worker);
+        for (auto& thread : workers)
+            thread.join();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     const Graph& graph_;
@@ -465,13 +608,19 @@ CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings&
     const Graph graph = squareSumGraph(numbers);
     if (std::any_of(graph.begin(), graph.end(), [](const auto& neighbours) { return neighbours.empty(); }))
         return {};
-    const Plan plan = narrowPlan(graph);
+    const Plan plan = cheapPlan(graph);
     if (plan.width > MaxWidth) {
         CountOutcome outcome;
         outcome.failure = "no order of the numbers keeps fewer than 64 waiting at once";
         return outcome;
     }
-    return FrontierCount(graph, plan, settings).run();
+    try {
+        return FrontierCount(graph, plan, settings).run();
+    } catch (const std::bad_alloc&) {
+        CountOutcome outcome;
+        outcome.failure = "the system has not enough memory for the count; --memory sets a limit below what it has";
+        return outcome;
+    }
 }
 
 }  // namespace koravel

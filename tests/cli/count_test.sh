@@ -20,7 +20,7 @@ said=$(script -qec "'$report' --range 40 --count" /dev/null </dev/null | tr '\r'
 grep -q "^counting: 100 % done" <<<"$said" && grep -q "^755$" <<<"$said" || fail "on a terminal: $said"
 echo "ok: on a terminal, a progress line, then the count"
 
-env --default-signal "$report" --range 88 --count --threads 2 >"$scratch/out" 2>"$scratch/err" &
+env --default-signal "$report" --range 110 --count --threads 1 --memory 4G >"$scratch/out" 2>"$scratch/err" &
 counting=$!
 sleep 1
 kill -INT "$counting"
@@ -32,7 +32,7 @@ echo "ok: Ctrl+C stops a count with status 130 and one line"
 
 # Started with SIGINT ignored (nohup, a background job of a script), the count goes on past
 # Ctrl+C; a termination request still stops it.
-env --default-signal --ignore-signal=INT "$report" --range 88 --count --threads 1 >"$scratch/out" 2>"$scratch/err" &
+env --default-signal --ignore-signal=INT "$report" --range 110 --count --threads 1 --memory 4G >"$scratch/out" 2>"$scratch/err" &
 counting=$!
 sleep 1
 kill -INT "$counting"
@@ -54,3 +54,9 @@ said=$("$report" --range 32 --all=10 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$said" = "koravel-report: there are 36 pairings, more than 10; --all=36 lists them all" ] ||
     fail "--all's limit: status $status, $said"
 echo "ok: a memory limit and --all's limit refused with one line each"
+
+# --all prunes where a number is left without a partner, and streams: 1 to 48's 32818 pairings
+# come whole, and a range without any says so.
+[ "$("$report" --range 48 --all=100000 | wc -l)" -eq 32818 ] || fail "--all of 1 to 48"
+[ "$("$report" --range 100-179 --all)" = "No pairing of 100 to 179 exists" ] || fail "--all without a pairing"
+echo "ok: --all lists every pairing of 1 to 48, and says where there is none"

@@ -27,10 +27,11 @@ TEST(PairingCount, CountsKnownRanges)
         int last;
         const char* pairings;
     };
-    // 1 to 26 and 1 to 32 counted by hand in the verifier's tests; the rest by this counter,
-    // kept so that a change of order or table shows.
-    const std::vector<Known> ranges
-        = {{6, "0"}, {10, "0"}, {18, "1"}, {26, "6"}, {32, "36"}, {50, "54363"}, {64, "83801506"}};
+    // 1 to 26 and 1 to 32 counted by hand in the verifier's tests, 1 to 80 the published count
+    // (over an order found by the local search); the rest by this counter, kept so that a change
+    // of order or table shows.
+    const std::vector<Known> ranges = {
+        {6, "0"}, {10, "0"}, {18, "1"}, {26, "6"}, {32, "36"}, {50, "54363"}, {64, "83801506"}, {80, "351090349416"}};
     for (const Known& range : ranges)
         EXPECT_EQ(toDecimal(countPairings(numbersOf(1, range.last)).count), range.pairings) << "1 to " << range.last;
     EXPECT_EQ(toDecimal(countPairings({}).count), "1") << "nobody to pair";

@@ -4,7 +4,8 @@
 // open-addressing tables, one shard per thread.
 #include "pairing_count.h"
 
-#include "square_sum_graph.h"
+#include "count_plan.h"
+#include "state_table.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,201 +22,7 @@
 namespace koravel {
 namespace {
 
-using State = std::uint64_t;
-constexpr State Empty = std::numeric_limits<State>::max();
 constexpr int MaxWidth = 63;
-
-using Graph = std::vector<std::vector<int>>;  // neighbours by index into the numbers
-
-Graph squareSumGraph(const std::vector<int>& numbers)
-{
-    Graph graph(numbers.size());
-    for (std::size_t a = 0; a < numbers.size(); ++a) {
-        for (std::size_t b = a + 1; b < numbers.size(); ++b) {
-            if (IsPerfectSquare(static_cast<long long>(numbers[a]) + numbers[b])) {
-                graph[a].push_back(static_cast<int>(b));
-                graph[b].push_back(static_cast<int>(a));
-            }
-        }
-    }
-    return graph;
-}
-
-// Where each number waits: from its own turn to its last neighbour's, in a slot of its own.
-struct Plan {
-    std::vector<int> order;  // indices into the numbers
-    std::vector<int> turn;  // turn[index]
-    std::vector<int> lastTurn;  // the turn of the index's last neighbour
-    std::vector<int> slot;  // -1 for a number that never waits
-    int width = 0;
-};
-
-Plan planFor(const Graph& graph, std::vector<int> order)
-{
-    const std::size_t size = graph.size();
-    Plan plan;
-    plan.turn.assign(size, 0);
-    for (std::size_t t = 0; t < size; ++t)
-        plan.turn[static_cast<std::size_t>(order[t])] = static_cast<int>(t);
-    plan.lastTurn.assign(size, -1);
-    for (std::size_t v = 0; v < size; ++v) {
-        for (const int u : graph[v])
-            plan.lastTurn[v] = std::max(plan.lastTurn[v], plan.turn[static_cast<std::size_t>(u)]);
-    }
-    plan.slot.assign(size, -1);
-    std::vector<int> freeSlots;
-    int slots = 0;
-    std::vector<std::vector<int>> endingAt(size);
-    for (std::size_t t = 0; t < size; ++t) {
-        const auto v = static_cast<std::size_t>(order[t]);
-        if (plan.lastTurn[v] > static_cast<int>(t)) {
-            if (freeSlots.empty()) {
-                plan.slot[v] = slots++;
-            } else {
-                plan.slot[v] = freeSlots.back();
-                freeSlots.pop_back();
-            }
-            endingAt[static_cast<std::size_t>(plan.lastTurn[v])].push_back(plan.slot[v]);
-        }
-        int alive = slots - static_cast<int>(freeSlots.size());
-        plan.width = std::max(plan.width, alive);
-        for (const int freed : endingAt[t])
-            freeSlots.push_back(freed);
-    }
-    plan.order = std::move(order);
-    return plan;
-}
-
-// Next the number with the most neighbours already taken, ties broken by the generator; the
-// best of several tries by width, which costs nothing beside the count.
-Plan narrowPlan(const Graph& graph)
-{
-    const std::size_t size = graph.size();
-    Plan best;
-    best.width = std::numeric_limits<int>::max();
-    std::mt19937 random(20261222);
-    for (int trial = 0; trial < 64; ++trial) {
-        std::vector<int> taken(size, 0);
-        std::vector<bool> placed(size, false);
-        std::vector<int> order;
-        std::vector<double> tieBreak(size);
-        for (double& value : tieBreak)
-            value = std::uniform_real_distribution<double>(0, 1)(random);
-        for (std::size_t step = 0; step < size; ++step) {
-            int next = -1;
-            for (std::size_t v = 0; v < size; ++v) {
-                if (placed[v])
-                    continue;
-                const auto better = [&](std::size_t a, std::size_t b) {
-                    if (taken[a] != taken[b])
-                        return taken[a] > taken[b];
-                    // Fewer neighbours still to come keeps the frontier short; then chance.
-                    const auto left = [&](std::size_t x) {
-                        return graph[x].size() - static_cast<std::size_t>(taken[x]);
-                    };
-                    if (trial % 2 == 0 && left(a) != left(b))
-                        return left(a) < left(b);
-                    return tieBreak[a] < tieBreak[b];
-                };
-                if (next < 0 || better(v, static_cast<std::size_t>(next)))
-                    next = static_cast<int>(v);
-            }
-            placed[static_cast<std::size_t>(next)] = true;
-            order.push_back(next);
-            for (const int u : graph[static_cast<std::size_t>(next)])
-                ++taken[static_cast<std::size_t>(u)];
-        }
-        Plan plan = planFor(graph, std::move(order));
-        if (plan.width < best.width)
-            best = std::move(plan);
-    }
-    return best;
-}
-
-// What an order costs the count: the sum over the turns of 2 to the numbers waiting then, the
-// most states each turn can hold.
-class OrderCost {
-public:
-    explicit OrderCost(const Graph& graph)
-        : graph_(graph), turn_(graph.size()), change_(graph.size() + 1), powers_(graph.size() + 1)
-    {
-        for (std::size_t width = 0; width < powers_.size(); ++width)
-            powers_[width] = std::ldexp(1.0, static_cast<int>(width));
-    }
-
-    double operator()(const std::vector<int>& order)
-    {
-        const std::size_t size = order.size();
-        for (std::size_t t = 0; t < size; ++t)
-            turn_[static_cast<std::size_t>(order[t])] = static_cast<int>(t);
-        std::fill(change_.begin(), change_.end(), 0);
-        for (std::size_t v = 0; v < size; ++v) {
-            int last = -1;
-            for (const int u : graph_[v])
-                last = std::max(last, turn_[static_cast<std::size_t>(u)]);
-            if (last > turn_[v]) {
-                ++change_[static_cast<std::size_t>(turn_[v])];
-                --change_[static_cast<std::size_t>(last)];
-            }
-        }
-        double cost = 0;
-        int waiting = 0;
-        for (std::size_t t = 0; t < size; ++t) {
-            waiting += change_[t];
-            cost += powers_[static_cast<std::size_t>(waiting)];
-        }
-        return cost;
-    }
-
-private:
-    const Graph& graph_;
-    std::vector<int> turn_;
-    std::vector<int> change_;
-    std::vector<double> powers_;
-};
-
-// Simulated annealing from the narrowest greedy order: a number moved a few turns earlier or
-// later, kept when the count gets cheaper, and now and then when dearer, less often as it cools.
-// Seeded, so that a count takes the same order each time.
-Plan cheapPlan(const Graph& graph)
-{
-    Plan greedy = narrowPlan(graph);
-    const std::size_t size = graph.size();
-    // A narrow frontier already costs less than the search for a better one.
-    if (greedy.width <= 18)
-        return greedy;
-    OrderCost cost(graph);
-    std::vector<int> order = greedy.order;
-    double current = cost(order);
-    std::vector<int> best = order;
-    double bestCost = current;
-    std::mt19937 random(20261225);
-    const long steps = static_cast<long>(std::min<std::size_t>(size * 3000, 300000));
-    std::vector<int> moved;
-    for (long step = 0; step < steps; ++step) {
-        const double temperature = 0.3 * (1.0 - static_cast<double>(step) / static_cast<double>(steps)) + 0.01;
-        const auto from = static_cast<std::size_t>(random() % size);
-        const int reach = static_cast<int>(random() % 8) + 1;
-        const auto to = static_cast<std::size_t>(std::clamp<long>(
-            static_cast<long>(from) + (random() % 2 == 0 ? reach : -reach), 0, static_cast<long>(size) - 1));
-        moved = order;
-        const int number = moved[from];
-        moved.erase(moved.begin() + static_cast<long>(from));
-        moved.insert(moved.begin() + static_cast<long>(to), number);
-        const double candidate = cost(moved);
-        // Compared by the log of the cost, which spans many powers of two.
-        const double worse = std::log2(candidate) - std::log2(current);
-        if (worse <= 0 || std::uniform_real_distribution<double>(0, 1)(random) < std::exp(-worse / temperature)) {
-            order.swap(moved);
-            current = candidate;
-            if (current < bestCost) {
-                bestCost = current;
-                best = order;
-            }
-        }
-    }
-    return planFor(graph, std::move(best));
-}
 
 std::string sizeName(std::size_t bytes)
 {
@@ -227,103 +34,6 @@ std::string sizeName(std::size_t bytes)
     }
     return std::to_string(bytes) + " " + units[unit];
 }
-
-std::uint64_t mix(State state)
-{
-    state ^= state >> 33;
-    state *= 0xff51afd7ed558ccdULL;
-    state ^= state >> 33;
-    state *= 0xc4ceb9fe1a85ec53ULL;
-    return state ^ (state >> 33);
-}
-
-// A flat open-addressing table from states to counts, grown by doubling.
-class StateTable {
-public:
-    void clear()
-    {
-        std::fill(keys_.begin(), keys_.end(), Empty);
-        used_ = 0;
-    }
-
-    void release()
-    {
-        keys_ = {};
-        counts_ = {};
-        used_ = 0;
-    }
-
-    std::size_t size() const { return used_; }
-    std::size_t bytes() const { return keys_.capacity() * sizeof(State) + counts_.capacity() * sizeof(PairingCount); }
-
-    // Adds count to the state's; false when the sum would not fit in 128 bits.
-    bool add(State state, PairingCount count)
-    {
-        if ((used_ + 1) * 4 > keys_.size() * 3)
-            grow();
-        const std::size_t mask = keys_.size() - 1;
-        for (std::size_t at = mix(state) & mask;; at = (at + 1) & mask) {
-            if (keys_[at] == state) {
-                const PairingCount sum = counts_[at] + count;
-                if (sum < count)
-                    return false;
-                counts_[at] = sum;
-                return true;
-            }
-            if (keys_[at] == Empty) {
-                keys_[at] = state;
-                counts_[at] = count;
-                ++used_;
-                return true;
-            }
-        }
-    }
-
-    template <typename Visit>
-    void forEach(std::size_t from, std::size_t to, Visit visit) const
-    {
-        for (std::size_t at = from; at < to && at < keys_.size(); ++at) {
-            if (keys_[at] != Empty)
-                visit(keys_[at], counts_[at]);
-        }
-    }
-    std::size_t capacity() const { return keys_.size(); }
-
-    PairingCount countOf(State state) const
-    {
-        if (keys_.empty())
-            return 0;
-        const std::size_t mask = keys_.size() - 1;
-        for (std::size_t at = mix(state) & mask; keys_[at] != Empty; at = (at + 1) & mask) {
-            if (keys_[at] == state)
-                return counts_[at];
-        }
-        return 0;
-    }
-
-private:
-    void grow()
-    {
-        std::vector<State> keys(std::max<std::size_t>(keys_.size() * 2, 16), Empty);
-        std::vector<PairingCount> counts(keys.size());
-        const std::size_t mask = keys.size() - 1;
-        for (std::size_t from = 0; from < keys_.size(); ++from) {
-            if (keys_[from] == Empty)
-                continue;
-            std::size_t at = mix(keys_[from]) & mask;
-            while (keys[at] != Empty)
-                at = (at + 1) & mask;
-            keys[at] = keys_[from];
-            counts[at] = counts_[from];
-        }
-        keys_ = std::move(keys);
-        counts_ = std::move(counts);
-    }
-
-    std::vector<State> keys_;
-    std::vector<PairingCount> counts_;
-    std::size_t used_ = 0;
-};
 
 // Packed to 24 bytes: a 128-bit member would align the pair to 32.
 struct Output {
@@ -389,29 +99,10 @@ private:
         return outcome;
     }
 
-    // The numbers whose last neighbour has its turn now: still waiting after it, a state ends.
-    State endingMask(std::size_t t) const
-    {
-        State mask = 0;
-        for (std::size_t v = 0; v < graph_.size(); ++v) {
-            if (plan_.slot[v] >= 0 && plan_.lastTurn[v] == static_cast<int>(t))
-                mask |= State{1} << plan_.slot[v];
-        }
-        return mask;
-    }
-
     // One turn: the number is paired with a waiting neighbour, or waits itself.
     std::optional<std::string> step(std::size_t t)
     {
-        const auto v = static_cast<std::size_t>(plan_.order[t]);
-        std::vector<State> partnerBits;
-        for (const int u : graph_[v]) {
-            const auto index = static_cast<std::size_t>(u);
-            if (plan_.turn[index] < static_cast<int>(t))
-                partnerBits.push_back(State{1} << plan_.slot[index]);
-        }
-        const State waitBit = plan_.slot[v] >= 0 ? State{1} << plan_.slot[v] : 0;
-        const State ending = endingMask(t);
+        const Turn turn = turnOf(graph_, plan_, t);
         std::atomic<bool> overflow = false;
         std::atomic<bool> stopped = false;
         std::atomic<bool> overLimit = false;
@@ -425,9 +116,8 @@ private:
                 box.clear();
             std::size_t visited = 0;
             const auto emit = [&](State state, PairingCount count) {
-                if ((state & ending) == 0)
-                    boxes[shardOf(state)].push_back(
-                        {state, static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(count >> 64)});
+                boxes[shardOf(state)].push_back(
+                    {state, static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(count >> 64)});
             };
             for (unsigned shard = 0; shard < threads_; ++shard) {
                 const StateTable& table = tables_[shard];
@@ -442,12 +132,7 @@ private:
                     }
                     if (stopped || overLimit)
                         return;
-                    for (const State bit : partnerBits) {
-                        if ((state & bit) != 0)
-                            emit(state & ~bit, count);
-                    }
-                    if (waitBit != 0)
-                        emit(state | waitBit, count);
+                    turn.advance(state, [&](State next) { emit(next, count); });
                 });
             }
         };

@@ -19,6 +19,10 @@ constexpr double SmallRadius = 260;
 constexpr double Margin = 100;  // from the circle to the picture's sides
 constexpr double CircleTop = 120;
 constexpr double NodeRadius = 18;
+constexpr double BadgeRadius = 10;
+// How far outside the circle an arc's peak lies: clear of the numbers' discs and their rings,
+// with room for its badge.
+constexpr double ArcRise = 2 * NodeRadius + BadgeRadius;
 constexpr double LegendGap = 50;  // from the circle to the legend
 constexpr double LegendRowHeight = 24;
 constexpr const char* FontFamily = "Liberation Sans, Arial, Helvetica, sans-serif";
@@ -149,6 +153,14 @@ public:
              << strokeWidth(role) << "\" stroke-linecap=\"round\"" << dashes(role) << "/>\n";
     }
 
+    void arc(Point from, Point fromControl, Point toControl, Point to, Role role, int passNo)
+    {
+        out_ << "  <path class=\"" << roleClass(role) << "\" d=\"M" << from.x << " " << from.y << " C" << fromControl.x
+             << " " << fromControl.y << " " << toControl.x << " " << toControl.y << " " << to.x << " " << to.y
+             << "\" fill=\"none\" stroke=\"" << stroke(role, passNo) << "\" stroke-width=\"" << strokeWidth(role)
+             << "\" stroke-linecap=\"round\"" << dashes(role) << "/>\n";
+    }
+
     void circle(
         const char* className, Point centre, double radius, const char* fill, const char* stroke, double strokeWidth)
     {
@@ -220,15 +232,68 @@ private:
 
 void drawPassBadge(SvgWriter& svg, Point at, int passNo)
 {
-    svg.circle("badge", at, 10, "#FFFFFF", passColour(passNo), 2.5);
+    svg.circle("badge", at, BadgeRadius, "#FFFFFF", passColour(passNo), 2.5);
     svg.text(at, std::to_string(passNo), 12, true);
 }
 
+// Half the angle at the centre between the two numbers, the short way round.
+double halfAngleOf(const Geometry& geometry, const Couple& couple)
+{
+    const int apart = std::abs(couple.x - couple.y) % geometry.count;
+    return std::numbers::pi * std::min(apart, geometry.count - apart) / geometry.count;
+}
+
+// A chord between two numbers close together on the circle runs under the numbers next to its
+// ends, and its badge under the numbers between them: such a couple is drawn as an arc outside
+// the circle instead, its peak, where its badge goes, clear of every number.
+bool drawnAsArc(const Geometry& geometry, const Couple& couple)
+{
+    const double half = halfAngleOf(geometry, couple);
+    const double step = 2 * std::numbers::pi / geometry.count;
+    const double besideEnd = geometry.radius * (std::cos(half - step) - std::cos(half));
+    const double atMiddle = geometry.radius * (1 - std::cos(half));
+    return besideEnd < NodeRadius + 3 || atMiddle < NodeRadius + BadgeRadius + 4;
+}
+
+// Outside the circle, half way round the short way from one number to the other.
+Point arcPeak(const Geometry& geometry, const Couple& couple)
+{
+    double middle = (couple.x + couple.y) / 2.0 - geometry.first;
+    if (std::abs(couple.x - couple.y) * 2 > geometry.count)
+        middle += geometry.count / 2.0;
+    const double angle = 2 * std::numbers::pi * middle / geometry.count - std::numbers::pi / 2;
+    const double rise = geometry.radius + ArcRise;
+    return {geometry.centreX() + rise * std::cos(angle), geometry.centreY() + rise * std::sin(angle)};
+}
+
+// Where a couple's badge goes: half way along its chord, or at its arc's peak.
 Point midpoint(const Geometry& geometry, const Couple& couple)
 {
+    if (drawnAsArc(geometry, couple))
+        return arcPeak(geometry, couple);
     const Point from = numberPosition(geometry, couple.x);
     const Point to = numberPosition(geometry, couple.y);
     return {(from.x + to.x) / 2, (from.y + to.y) / 2};
+}
+
+void drawCouple(SvgWriter& svg, const Geometry& geometry, const DrawnCouple& drawn)
+{
+    const Point from = numberPosition(geometry, drawn.couple.x);
+    const Point to = numberPosition(geometry, drawn.couple.y);
+    if (!drawnAsArc(geometry, drawn.couple)) {
+        svg.line(from, to, drawn.role, drawn.passNo);
+        return;
+    }
+    // A cubic curve that leaves each number straight out from the centre, clear of its
+    // neighbours, and whose middle is the peak.
+    const double half = halfAngleOf(geometry, drawn.couple);
+    const double reach = (geometry.radius + ArcRise - geometry.radius * std::cos(half)) / (0.75 * std::cos(half));
+    const auto outward = [&](Point at) {
+        const double scale = 1 + reach / geometry.radius;
+        return Point{geometry.centreX() + (at.x - geometry.centreX()) * scale,
+            geometry.centreY() + (at.y - geometry.centreY()) * scale};
+    };
+    svg.arc(from, outward(from), outward(to), to, drawn.role, drawn.passNo);
 }
 
 bool isThin(Role role)
@@ -242,8 +307,7 @@ void drawCouples(SvgWriter& svg, const Geometry& geometry, const std::vector<Dra
     for (const bool thin : {true, false}) {
         for (const DrawnCouple& drawn : couples) {
             if (isThin(drawn.role) == thin)
-                svg.line(numberPosition(geometry, drawn.couple.x), numberPosition(geometry, drawn.couple.y), drawn.role,
-                    drawn.passNo);
+                drawCouple(svg, geometry, drawn);
         }
     }
     for (const DrawnCouple& drawn : couples) {
@@ -383,9 +447,11 @@ void addRing(Scene& scene, int number, const std::string& text)
     scene.legend.push_back({Role::Candidate, 0, text, true});
 }
 
+// The same couple, whichever of its numbers is written first.
 bool contains(const std::vector<Couple>& couples, const Couple& couple)
 {
-    return std::find(couples.begin(), couples.end(), couple) != couples.end();
+    return std::any_of(couples.begin(), couples.end(),
+        [&](const Couple& other) { return other == couple || (other.x == couple.y && other.y == couple.x); });
 }
 
 // The candidates of the pass before that this one no longer has, but for the couples paired

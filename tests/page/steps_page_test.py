@@ -93,9 +93,17 @@ const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tri
                taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label),
                ringed: [...svg.querySelectorAll('circle.ring')]
                  .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label)};
-for (const line of svg.querySelectorAll('line')) {
-  const a = at(+line.getAttribute('x1'), +line.getAttribute('y1'));
-  const b = at(+line.getAttribute('x2'), +line.getAttribute('y2'));
+// A couple is a line, or an arc outside the circle for numbers close together: "M x y C ... x y".
+const ends = (line) => {
+  if (line.tagName === 'line')
+    return [+line.getAttribute('x1'), +line.getAttribute('y1'), +line.getAttribute('x2'), +line.getAttribute('y2')];
+  const d = line.getAttribute('d').replace(/[MC]/g, ' ').trim().split(/\s+/).map(Number);
+  return [d[0], d[1], d[d.length - 2], d[d.length - 1]];
+};
+for (const line of svg.querySelectorAll('line, path')) {
+  const [x1, y1, x2, y2] = ends(line);
+  const a = at(x1, y1);
+  const b = at(x2, y2);
   if (!a || !b) continue;
   const role = line.getAttribute('class');
   const style = getComputedStyle(line);

@@ -2,6 +2,7 @@
 // partners of the lowest number, and every pairing listed by backtracking when they are few.
 #include "count_commands.h"
 
+#include "atomic_file.h"
 #include "pairing_count.h"
 #include "report_text.h"
 #include "square_sum_graph.h"
@@ -10,6 +11,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,10 +229,42 @@ private:
 
 }  // namespace
 
+// The checkpoint to go on from, read whole; nothing when it cannot be read.
+std::optional<std::string> readCheckpoint(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (!file)
+        return std::nullopt;
+    return content.str();
+}
+
 int printCount(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnInterrupt interrupts;
     CountSettings settings = settingsOf(options);
+    std::optional<std::string> resumed;
+    if (!options.resumePath.empty()) {
+        resumed = readCheckpoint(options.resumePath);
+        if (!resumed) {
+            err << "koravel-report: cannot read the checkpoint '" << escapedForMessage(options.resumePath) << "'\n";
+            return ExitFailure;
+        }
+        settings.resume = &*resumed;
+    }
+    if (!options.checkpointPath.empty()) {
+        if (const auto failure = checkWritable(options.checkpointPath)) {
+            err << "koravel-report: cannot write '" << escapedForMessage(options.checkpointPath)
+                << "': " << escapedForMessage(*failure) << '\n';
+            return ExitFailure;
+        }
+        // Written whole, so that a job ended while it writes leaves the checkpoint before.
+        settings.checkpoint = [&](const std::string& checkpoint) {
+            if (const auto failure = writeFileAtomically(options.checkpointPath, checkpoint).failure)
+                err << "koravel-report: cannot write the checkpoint: " << escapedForMessage(*failure) << '\n';
+        };
+    }
     ProgressLine progress(err);
     settings.progress = [&progress](double share) {
         progress(share);

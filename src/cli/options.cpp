@@ -15,11 +15,12 @@ namespace koravel {
 
 const char* const UsageLine = "usage: koravel-report [--range [FIRST-]LAST] [--final | --verify | --svg FILE | "
                               "--html FILE | --count | --partners | --all[=LIMIT] | --help | --version] "
-                              "[--threads N] [--memory SIZE] [--piece K/M]";
+                              "[--threads N] [--memory SIZE] [--piece K/M] [--checkpoint FILE] [--resume FILE]";
 
 const char* const HelpText
     = "usage: koravel-report [--range [FIRST-]LAST] [--final | --verify | --svg FILE | --html FILE | "
-      "--count | --partners | --all[=LIMIT] | --help | --version] [--threads N] [--memory SIZE] [--piece K/M]\n"
+      "--count | --partners | --all[=LIMIT] | --help | --version] [--threads N] [--memory SIZE] [--piece K/M] "
+      "[--checkpoint FILE] [--resume FILE]\n"
       "\n"
       "Pairs the hostess (1) and her guests (2 to 18) into couples whose sums are perfect squares,\n"
       "by passes of forced-pairing elimination, and prints the report line by line.\n"
@@ -45,6 +46,9 @@ const char* const HelpText
       "               (8G if not given)\n"
       "  --piece K/M  count piece K of M (with --count or --partners); the counts of the M\n"
       "               pieces add up to the whole\n"
+      "  --checkpoint FILE  save the count's states into FILE every 5 minutes and when it is\n"
+      "               stopped (Ctrl+C, or SIGTERM before a job's time runs out)\n"
+      "  --resume FILE  go on with a count from its checkpoint, refused for another range or piece\n"
       "  --help       show this help\n"
       "  --version    show the version\n"
       "\n"
@@ -70,7 +74,7 @@ const std::map<std::string, Mode, std::less<>> ModeOptions = {
 bool takesValue(std::string_view option)
 {
     return option == "--svg" || option == "--html" || option == "--range" || option == "--threads"
-        || option == "--memory" || option == "--piece";
+        || option == "--memory" || option == "--piece" || option == "--checkpoint" || option == "--resume";
 }
 
 std::string needsValue(const std::string& option)
@@ -256,6 +260,9 @@ namespace {
 // check counts, for --threads and --memory.
 std::optional<std::string> countOptionMisplaced(const std::string& option, Mode mode)
 {
+    if (option == "--checkpoint" || option == "--resume")
+        return mode == Mode::Count ? std::nullopt
+                                   : std::optional(quoted(option) + " means something only with '--count'");
     // --all lists whole pairings, which pieces of the count's states do not make.
     if (option == "--piece")
         return mode == Mode::Count || mode == Mode::Partners
@@ -295,6 +302,14 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         if (option.starts_with("--") && std::find(given.begin(), given.end(), option) != given.end())
             return UsageError{quoted(option) + " is given twice"};
         given.push_back(option);
+        if (option == "--checkpoint" || option == "--resume") {
+            if (value.starts_with("--"))
+                return UsageError{"the FILE of " + quoted(option) + " looks like an option, " + quoted(value)
+                    + "; write ./" + escapedForMessage(value) + " for a file of that name"};
+            (option == "--checkpoint" ? options.checkpointPath : options.resumePath) = value;
+            countOptions.push_back(option);
+            continue;
+        }
         if (option == "--threads" || option == "--memory" || option == "--piece") {
             if (const auto problem = setCountOption(options, option, value))
                 return UsageError{*problem};

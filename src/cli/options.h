@@ -35,6 +35,10 @@ struct Options {
     unsigned long long memoryLimit = DefaultMemoryLimit;
     unsigned pieceIndex = 0;
     unsigned pieces = 1;
+    // With Mode::Count: where the count's states are saved now and then and when it is stopped,
+    // and a checkpoint to go on from.
+    std::string checkpointPath;
+    std::string resumePath;
 };
 
 struct UsageError {

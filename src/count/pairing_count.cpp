@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -45,8 +46,8 @@ struct Output {
 
 class FrontierCount {
 public:
-    FrontierCount(const Graph& graph, const Plan& plan, const CountSettings& settings)
-        : graph_(graph), plan_(plan), settings_(settings)
+    FrontierCount(const std::vector<int>& numbers, const Graph& graph, const Plan& plan, const CountSettings& settings)
+        : numbers_(numbers), graph_(graph), plan_(plan), settings_(settings)
     {
         threads_ = settings.threads != 0 ? settings.threads : std::max(1U, std::thread::hardware_concurrency());
         tables_.resize(threads_);
@@ -57,14 +58,29 @@ public:
     CountOutcome run()
     {
         CountOutcome outcome;
-        tables_[shardOf(0)].add(0, 1);
         const std::size_t steps = plan_.order.size();
         // Pieces split the states as soon as there are enough of them to share out evenly, before
         // the frontier is at its widest; every piece splits at the same turn, as the order is the same.
         bool split = settings_.piece.of <= 1;
-        for (std::size_t t = 0; t < steps; ++t) {
-            if (const auto failure = step(t))
+        std::size_t start = 0;
+        if (settings_.resume != nullptr) {
+            if (!load(*settings_.resume, start, split))
+                return stoppedWith(outcome, "the checkpoint is not one of this count (its numbers, order and piece)");
+        } else {
+            tables_[shardOf(0)].add(0, 1);
+        }
+        auto saved = std::chrono::steady_clock::now();
+        for (std::size_t t = start; t < steps; ++t) {
+            if (settings_.checkpoint && std::chrono::steady_clock::now() - saved >= settings_.checkpointEvery) {
+                settings_.checkpoint(checkpointOf(t, split));
+                saved = std::chrono::steady_clock::now();
+            }
+            if (const auto failure = step(t)) {
+                // A stop leaves this step's states whole: the count can go on from them.
+                if (failure == "stopped" && settings_.checkpoint)
+                    settings_.checkpoint(checkpointOf(t, split));
                 return stoppedWith(outcome, *failure);
+            }
             if (!split && (stateCount() >= PiecesSplitAt * settings_.piece.of || t + 1 == steps)) {
                 keepPiece();
                 split = true;
@@ -78,6 +94,14 @@ public:
 
 private:
     std::size_t shardOf(State state) const { return (mix(state) >> 40) % threads_; }
+
+    static std::uint64_t fingerprint(const std::vector<int>& values)
+    {
+        std::uint64_t hash = 0xcbf29ce484222325ULL;
+        for (const int value : values)
+            hash = mix(hash ^ static_cast<std::uint64_t>(value));
+        return hash;
+    }
 
     // States per piece at the turn where the pieces part.
     static constexpr std::size_t PiecesSplitAt = 256;
@@ -206,6 +230,52 @@ private:
         return overLimitFailure();
     }
 
+    // A checkpoint: a line that names what it belongs to and where it stands, then each state and
+    // its count as three 64-bit words.
+    std::string headerOf(std::size_t turn, bool split) const
+    {
+        return "koravel-count checkpoint 1 numbers " + std::to_string(fingerprint(numbers_)) + " order "
+            + std::to_string(fingerprint(plan_.order)) + " piece " + std::to_string(settings_.piece.index) + "/"
+            + std::to_string(settings_.piece.of) + " turn " + std::to_string(turn) + " split " + (split ? "1" : "0")
+            + "\n";
+    }
+
+    std::string checkpointOf(std::size_t turn, bool split) const
+    {
+        std::string bytes = headerOf(turn, split);
+        const auto put = [&](std::uint64_t word) {
+            bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
+        };
+        for (const StateTable& table : tables_) {
+            table.forEach(0, table.capacity(), [&](State state, PairingCount count) {
+                put(state);
+                put(static_cast<std::uint64_t>(count));
+                put(static_cast<std::uint64_t>(count >> 64));
+            });
+        }
+        return bytes;
+    }
+
+    bool load(const std::string& checkpoint, std::size_t& turn, bool& split)
+    {
+        const std::size_t end = checkpoint.find('\n');
+        const std::string header = checkpoint.substr(0, end);
+        const std::size_t at = header.find(" turn ");
+        if (end == std::string::npos || at == std::string::npos)
+            return false;
+        turn = std::stoul(header.substr(at + 6));
+        split = header.ends_with(" split 1");
+        if (header + "\n" != headerOf(turn, split) || turn >= plan_.order.size()
+            || (checkpoint.size() - end - 1) % (3 * sizeof(std::uint64_t)) != 0)
+            return false;
+        for (std::size_t from = end + 1; from < checkpoint.size(); from += 3 * sizeof(std::uint64_t)) {
+            std::uint64_t words[3];
+            std::memcpy(words, checkpoint.data() + from, sizeof words);
+            tables_[shardOf(words[0])].add(words[0], (PairingCount{words[2]} << 64) | words[1]);
+        }
+        return true;
+    }
+
     // Only the states of this piece go on.
     void keepPiece()
     {
@@ -256,6 +326,7 @@ private:
             std::rethrow_exception(failure);
     }
 
+    const std::vector<int>& numbers_;
     const Graph& graph_;
     const Plan& plan_;
     const CountSettings& settings_;
@@ -300,7 +371,7 @@ CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings&
         return outcome;
     }
     try {
-        return FrontierCount(graph, plan, settings).run();
+        return FrontierCount(numbers, graph, plan, settings).run();
     } catch (const std::bad_alloc&) {
         CountOutcome outcome;
         outcome.failure = "the system has not enough memory for the count; --memory sets a limit below what it has";

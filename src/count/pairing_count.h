@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -31,6 +32,13 @@ struct CountSettings {
     std::function<void(double share)> progress;
     // Set from elsewhere (a signal handler) to stop at once.
     const std::atomic<bool>* stop = nullptr;
+    // Told the count's states between two steps, as a checkpoint's bytes: every checkpointEvery
+    // and when the count is stopped, so that a count can go on after its job's end.
+    std::function<void(const std::string& checkpoint)> checkpoint;
+    std::chrono::seconds checkpointEvery{300};
+    // A checkpoint to go on from, as told to checkpoint; refused for other numbers, another order
+    // or another piece.
+    const std::string* resume = nullptr;
 };
 
 struct CountOutcome {

@@ -45,6 +45,23 @@ wait "$counting" || status=$?
     fail "SIGTERM after an ignored SIGINT: status $status, said $(cat "$scratch/err")"
 echo "ok: an ignored SIGINT stays ignored, and SIGTERM still stops the count"
 
+# A count ended by its job's SIGTERM leaves a checkpoint, and goes on from it to the same count;
+# the checkpoint is refused for another range.
+expected=$("$report" --range 92 --count --threads 1)
+env --default-signal "$report" --range 92 --count --threads 1 --checkpoint "$scratch/checkpoint" >"$scratch/out" 2>"$scratch/err" &
+counting=$!
+sleep 2
+kill -TERM "$counting"
+status=0
+wait "$counting" || status=$?
+[ "$status" -eq 130 ] && [ -s "$scratch/checkpoint" ] || fail "SIGTERM with a checkpoint: status $status, $(cat "$scratch/err")"
+[ "$("$report" --range 92 --count --resume "$scratch/checkpoint")" = "$expected" ] || fail "the resumed count differs"
+status=0
+said=$("$report" --range 90 --count --resume "$scratch/checkpoint" 2>&1) || status=$?
+[ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the checkpoint is not one of this count (its numbers, order and piece)" ] ||
+    fail "a checkpoint of another range: status $status, $said"
+echo "ok: a count stopped by SIGTERM goes on from its checkpoint to the same count"
+
 status=0
 said=$("$report" --range 76 --count --memory 1M 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the count needs more memory than the limit of 1 MiB" ] ||

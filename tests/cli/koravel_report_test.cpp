@@ -55,7 +55,7 @@ std::string joined(const std::vector<std::string>& lines)
 const std::string Usage
     = "usage: koravel-report [--range [FIRST-]LAST] [--final | --verify | --svg FILE | --html FILE | "
       "--count | --partners | --all[=LIMIT] | --help | --version] [--threads N] [--memory SIZE] "
-      "[--piece K/M]\n";
+      "[--piece K/M] [--checkpoint FILE] [--resume FILE]\n";
 
 TEST_F(KoravelReport, PrintsTheReportByteForByte)
 {

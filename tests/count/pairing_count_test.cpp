@@ -81,5 +81,32 @@ TEST(PairingCount, WritesAllOf128Bits)
     EXPECT_EQ(toDecimal(~PairingCount{0}), "340282366920938463463374607431768211455");
 }
 
+// A count stopped half way leaves a checkpoint from which it goes on to the same count; the
+// checkpoint is refused for other numbers and for another piece.
+TEST(PairingCount, GoesOnFromTheCheckpointOfAStoppedCount)
+{
+    const std::vector<int> numbers = numbersOf(1, 60);
+    std::atomic<bool> stop = false;
+    std::string saved;
+    CountSettings settings;
+    settings.stop = &stop;
+    settings.progress = [&](double share) {
+        if (share > 0.5)
+            stop = true;
+    };
+    settings.checkpoint = [&](const std::string& checkpoint) {
+        saved = checkpoint;
+    };
+    EXPECT_TRUE(countPairings(numbers, settings).stopped);
+    ASSERT_FALSE(saved.empty());
+
+    CountSettings resumed;
+    resumed.resume = &saved;
+    EXPECT_EQ(toDecimal(countPairings(numbers, resumed).count), "4366714");
+    EXPECT_TRUE(countPairings(numbersOf(1, 62), resumed).failure) << "other numbers";
+    resumed.piece = {0, 2};
+    EXPECT_TRUE(countPairings(numbers, resumed).failure) << "another piece";
+}
+
 }  // namespace
 }  // namespace koravel

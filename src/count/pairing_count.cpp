@@ -8,6 +8,7 @@
 #include "state_table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -36,15 +38,36 @@ std::string sizeName(std::size_t bytes)
     return std::to_string(bytes) + " " + units[unit];
 }
 
-// Packed to 24 bytes: a 128-bit member would align the pair to 32.
+// What a count told when its counts outgrew their type.
+constexpr const char* CountTooWide = "the count has more than 128 bits";
+
+// A state and its count on their way to the shard that keeps it: the count in 64-bit words, so
+// that a 128-bit one does not align the pair to 32 bytes.
+template <typename Key, typename Count>
 struct Output {
-    State state;
-    std::uint64_t low;
-    std::uint64_t high;
-    PairingCount count() const { return (PairingCount{high} << 64) | low; }
+    static constexpr std::size_t Words = sizeof(Count) / sizeof(std::uint64_t);
+    Key state;
+    std::array<std::uint64_t, Words> words;
+
+    Output(State next, Count count) : state(static_cast<Key>(next))
+    {
+        for (std::size_t word = 0; word < Words; ++word)
+            words[word] = static_cast<std::uint64_t>(count >> (64 * word));
+    }
+    Count count() const
+    {
+        Count count = 0;
+        for (std::size_t word = Words; word-- > 0;)
+            count = (count << 32 << 32) | words[word];
+        return count;
+    }
 };
 
+template <typename Key, typename Count>
 class FrontierCount {
+    using StateTable = BasicStateTable<Key, Count>;
+    using Output = koravel::Output<Key, Count>;
+
 public:
     FrontierCount(const std::vector<int>& numbers, const Graph& graph, const Plan& plan, const CountSettings& settings)
         : numbers_(numbers), graph_(graph), plan_(plan), settings_(settings)
@@ -88,7 +111,7 @@ public:
             if (settings_.progress)
                 settings_.progress(static_cast<double>(t + 1) / static_cast<double>(steps));
         }
-        outcome.count = tables_[shardOf(0)].countOf(0);
+        outcome.count = PairingCount{tables_[shardOf(0)].countOf(0)};
         return outcome;
     }
 
@@ -139,14 +162,13 @@ private:
             for (auto& box : boxes)
                 box.clear();
             std::size_t visited = 0;
-            const auto emit = [&](State state, PairingCount count) {
-                boxes[shardOf(state)].push_back(
-                    {state, static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(count >> 64)});
+            const auto emit = [&](State state, Count count) {
+                boxes[shardOf(state)].emplace_back(state, count);
             };
             for (unsigned shard = 0; shard < threads_; ++shard) {
                 const StateTable& table = tables_[shard];
                 const std::size_t share = (table.capacity() + threads_ - 1) / threads_;
-                table.forEach(share * worker, share * (worker + 1), [&](State state, PairingCount count) {
+                table.forEach(share * worker, share * (worker + 1), [&](State state, Count count) {
                     if ((++visited & 0xFFF) == 0) {
                         if (stopRequested())
                             stopped = true;
@@ -183,7 +205,7 @@ private:
             table.release();
         inParallel(merge, parallel);
         if (overflow)
-            return "the count has more than 128 bits";
+            return CountTooWide;
         std::swap(tables_, next_);
         if (const auto failure = checkMemory())
             return failure;
@@ -247,10 +269,10 @@ private:
             bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
         };
         for (const StateTable& table : tables_) {
-            table.forEach(0, table.capacity(), [&](State state, PairingCount count) {
+            table.forEach(0, table.capacity(), [&](State state, Count count) {
                 put(state);
                 put(static_cast<std::uint64_t>(count));
-                put(static_cast<std::uint64_t>(count >> 64));
+                put(static_cast<std::uint64_t>(count >> 32 >> 32));
             });
         }
         return bytes;
@@ -271,7 +293,11 @@ private:
         for (std::size_t from = end + 1; from < checkpoint.size(); from += 3 * sizeof(std::uint64_t)) {
             std::uint64_t words[3];
             std::memcpy(words, checkpoint.data() + from, sizeof words);
-            tables_[shardOf(words[0])].add(words[0], (PairingCount{words[2]} << 64) | words[1]);
+            // A count that this width cannot hold goes to the wider one.
+            if ((words[2] != 0 && sizeof(Count) == sizeof(std::uint64_t))
+                || !tables_[shardOf(words[0])].add(
+                    words[0], static_cast<Count>((PairingCount{words[2]} << 64) | words[1])))
+                throw std::overflow_error(CountTooWide);
         }
         return true;
     }
@@ -281,7 +307,7 @@ private:
     {
         for (unsigned shard = 0; shard < threads_; ++shard) {
             next_[shard].clear();
-            tables_[shard].forEach(0, tables_[shard].capacity(), [&](State state, PairingCount count) {
+            tables_[shard].forEach(0, tables_[shard].capacity(), [&](State state, Count count) {
                 if (mix(state ^ 0x9e3779b97f4a7c15ULL) % settings_.piece.of == settings_.piece.index)
                     next_[shard].add(state, count);
             });
@@ -357,6 +383,26 @@ std::vector<int> numbersOf(int first, int last)
     return numbers;
 }
 
+namespace {
+
+// In 64-bit counts first, which halve a state's bytes, and in 128 bits only where a count needs
+// them: the count is made again, or goes on from the checkpoint it was told.
+template <typename Key>
+CountOutcome countWithKeys(
+    const std::vector<int>& numbers, const Graph& graph, const Plan& plan, const CountSettings& settings)
+{
+    try {
+        CountOutcome outcome = FrontierCount<Key, std::uint64_t>(numbers, graph, plan, settings).run();
+        if (outcome.failure != CountTooWide)
+            return outcome;
+    } catch (const std::overflow_error&) {
+        // The checkpoint to go on from holds wider counts.
+    }
+    return FrontierCount<Key, PairingCount>(numbers, graph, plan, settings).run();
+}
+
+}  // namespace
+
 CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings& settings)
 {
     if (numbers.size() % 2 != 0)
@@ -371,7 +417,8 @@ CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings&
         return outcome;
     }
     try {
-        return FrontierCount(numbers, graph, plan, settings).run();
+        return plan.width <= 31 ? countWithKeys<std::uint32_t>(numbers, graph, plan, settings)
+                                : countWithKeys<std::uint64_t>(numbers, graph, plan, settings);
     } catch (const std::bad_alloc&) {
         CountOutcome outcome;
         outcome.failure = "the system has not enough memory for the count; --memory sets a limit below what it has";

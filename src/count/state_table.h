@@ -12,8 +12,6 @@
 
 namespace koravel {
 
-inline constexpr State Empty = std::numeric_limits<State>::max();
-
 inline std::uint64_t mix(State state)
 {
     state ^= state >> 33;
@@ -23,12 +21,17 @@ inline std::uint64_t mix(State state)
     return state ^ (state >> 33);
 }
 
-// A flat open-addressing table from states to counts, grown by doubling.
-class StateTable {
+// A flat open-addressing table from states to counts, grown by doubling. Its keys are as wide as
+// the states need (32 bits for up to 31 waiting numbers), its counts as the count needs (64 bits,
+// or 128 where that is not enough), so that a state costs as few bytes as it can.
+template <typename Key, typename Count>
+class BasicStateTable {
 public:
+    static constexpr Key EmptyKey = std::numeric_limits<Key>::max();
+
     void clear()
     {
-        std::fill(keys_.begin(), keys_.end(), Empty);
+        std::fill(keys_.begin(), keys_.end(), EmptyKey);
         used_ = 0;
     }
 
@@ -40,24 +43,25 @@ public:
     }
 
     std::size_t size() const { return used_; }
-    std::size_t bytes() const { return keys_.capacity() * sizeof(State) + counts_.capacity() * sizeof(PairingCount); }
+    std::size_t bytes() const { return keys_.capacity() * sizeof(Key) + counts_.capacity() * sizeof(Count); }
 
-    // Adds count to the state's; false when the sum would not fit in 128 bits.
-    bool add(State state, PairingCount count)
+    // Adds count to the state's; false when the sum would not fit in a Count.
+    bool add(State state, Count count)
     {
         if ((used_ + 1) * 4 > keys_.size() * 3)
             grow();
+        const auto key = static_cast<Key>(state);
         const std::size_t mask = keys_.size() - 1;
         for (std::size_t at = mix(state) & mask;; at = (at + 1) & mask) {
-            if (keys_[at] == state) {
-                const PairingCount sum = counts_[at] + count;
+            if (keys_[at] == key) {
+                const Count sum = counts_[at] + count;
                 if (sum < count)
                     return false;
                 counts_[at] = sum;
                 return true;
             }
-            if (keys_[at] == Empty) {
-                keys_[at] = state;
+            if (keys_[at] == EmptyKey) {
+                keys_[at] = key;
                 counts_[at] = count;
                 ++used_;
                 return true;
@@ -69,19 +73,20 @@ public:
     void forEach(std::size_t from, std::size_t to, Visit visit) const
     {
         for (std::size_t at = from; at < to && at < keys_.size(); ++at) {
-            if (keys_[at] != Empty)
-                visit(keys_[at], counts_[at]);
+            if (keys_[at] != EmptyKey)
+                visit(State{keys_[at]}, counts_[at]);
         }
     }
     std::size_t capacity() const { return keys_.size(); }
 
-    PairingCount countOf(State state) const
+    Count countOf(State state) const
     {
         if (keys_.empty())
             return 0;
+        const auto key = static_cast<Key>(state);
         const std::size_t mask = keys_.size() - 1;
-        for (std::size_t at = mix(state) & mask; keys_[at] != Empty; at = (at + 1) & mask) {
-            if (keys_[at] == state)
+        for (std::size_t at = mix(state) & mask; keys_[at] != EmptyKey; at = (at + 1) & mask) {
+            if (keys_[at] == key)
                 return counts_[at];
         }
         return 0;
@@ -90,14 +95,14 @@ public:
 private:
     void grow()
     {
-        std::vector<State> keys(std::max<std::size_t>(keys_.size() * 2, 16), Empty);
-        std::vector<PairingCount> counts(keys.size());
+        std::vector<Key> keys(std::max<std::size_t>(keys_.size() * 2, 16), EmptyKey);
+        std::vector<Count> counts(keys.size());
         const std::size_t mask = keys.size() - 1;
         for (std::size_t from = 0; from < keys_.size(); ++from) {
-            if (keys_[from] == Empty)
+            if (keys_[from] == EmptyKey)
                 continue;
-            std::size_t at = mix(keys_[from]) & mask;
-            while (keys[at] != Empty)
+            std::size_t at = mix(State{keys_[from]}) & mask;
+            while (keys[at] != EmptyKey)
                 at = (at + 1) & mask;
             keys[at] = keys_[from];
             counts[at] = counts_[from];
@@ -106,9 +111,11 @@ private:
         counts_ = std::move(counts);
     }
 
-    std::vector<State> keys_;
-    std::vector<PairingCount> counts_;
+    std::vector<Key> keys_;
+    std::vector<Count> counts_;
     std::size_t used_ = 0;
 };
+
+using StateTable = BasicStateTable<State, PairingCount>;
 
 }  // namespace koravel

@@ -1,8 +1,8 @@
 // One whole search into an in-memory report, beside a floor that only formats and appends the
 // same lines from precomputed numbers.
-#include "pairing_search.h"
-#include "report.h"
-#include "report_text.h"
+#include "report/report.h"
+#include "report/report_text.h"
+#include "search/pairing_search.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // For comparison, "floor" shows an empty top-level widget of the same size instead, and
 // "label" the same widget with one line of text in Arial 13 px, which pays for the font database
 // and a font face as well.
-#include "U_Koravel.h"
+#include "ui/U_Koravel.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Start-up of the window beside an empty widget's and, in turns, beside one label's; the click
 // handler, and click to repainted list. Needs a display and a session bus (bench/run-window-bench.sh provides both) and
 // startup_probe beside it.
-#include "U_Koravel.h"
+#include "ui/U_Koravel.h"
 
 #include <QApplication>
 

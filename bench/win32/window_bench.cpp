@@ -2,7 +2,7 @@
 // up and painted, beside an empty window of the same size measured in the same run, and the
 // time of one SolveBtnClick (clear plus 100 lines).
 // usage: win32_window_bench KORAVEL_EXE EMPTY_WINDOW_EXE
-#include "U_Koravel.h"
+#include "win32/U_Koravel.h"
 
 #include <psapi.h>
 

@@ -1,12 +1,12 @@
 // Counting for the command line: the progress line on a terminal, Ctrl+C stopping the count, the
 // partners of the lowest number, and every pairing listed by backtracking when they are few.
-#include "count_commands.h"
+#include "cli/count_commands.h"
 
-#include "atomic_file.h"
-#include "pairing_count.h"
-#include "report_text.h"
-#include "square_sum_graph.h"
-#include "verification.h"
+#include "count/pairing_count.h"
+#include "files/atomic_file.h"
+#include "report/report_text.h"
+#include "report/verification.h"
+#include "search/square_sum_graph.h"
 
 #include <chrono>
 #include <csignal>

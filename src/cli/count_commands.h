@@ -2,8 +2,8 @@
 // and --all.
 #pragma once
 
-#include "options.h"
-#include "report.h"
+#include "cli/options.h"
+#include "report/report.h"
 
 #include <ostream>
 

@@ -1,15 +1,15 @@
 // koravel-report: the pairing search on the command line.
-#include "atomic_file.h"
-#include "build_settings.h"
-#include "count_commands.h"
-#include "options.h"
-#include "pairing_graph_svg.h"
-#include "pairing_search.h"
-#include "range_search.h"
-#include "report.h"
-#include "report_text.h"
-#include "steps_page.h"
-#include "verification.h"
+#include "cli/count_commands.h"
+#include "cli/options.h"
+#include "files/atomic_file.h"
+#include "render/pairing_graph_svg.h"
+#include "render/steps_page.h"
+#include "report/report.h"
+#include "report/report_text.h"
+#include "report/verification.h"
+#include "search/pairing_search.h"
+#include "search/range_search.h"
+#include "settings/build_settings.h"
 
 #include <filesystem>
 #include <functional>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "console_text.h"
+#include "cli/console_text.h"
 
 #include <fcntl.h>
 #include <io.h>

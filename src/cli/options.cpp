@@ -1,8 +1,8 @@
 // Parses the options: at most one mode, --svg and --html with their FILE and --range with its
 // numbers as the next or an attached argument, --all with an attached limit.
-#include "options.h"
+#include "cli/options.h"
 
-#include "range_search.h"
+#include "search/range_search.h"
 
 #include <algorithm>
 #include <cctype>

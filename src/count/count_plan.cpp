@@ -1,7 +1,7 @@
 // The order a count takes the numbers in: greedy orders by width, then a local search by cost.
-#include "count_plan.h"
+#include "count/count_plan.h"
 
-#include "square_sum_graph.h"
+#include "search/square_sum_graph.h"
 
 #include <algorithm>
 #include <cmath>

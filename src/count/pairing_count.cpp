@@ -2,10 +2,10 @@
 // a state is the set of numbers taken but still waiting for a partner, one bit each in a slot
 // held from the number's turn to its last neighbour's; the states of each step live in flat
 // open-addressing tables, one shard per thread.
-#include "pairing_count.h"
+#include "count/pairing_count.h"
 
-#include "count_plan.h"
-#include "state_table.h"
+#include "count/count_plan.h"
+#include "count/state_table.h"
 
 #include <algorithm>
 #include <array>

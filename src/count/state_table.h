@@ -2,8 +2,8 @@
 // doubling, with the hash that also spreads states over shards and ranks.
 #pragma once
 
-#include "count_plan.h"
-#include "pairing_count.h"
+#include "count/count_plan.h"
+#include "count/pairing_count.h"
 
 #include <algorithm>
 #include <cstdint>

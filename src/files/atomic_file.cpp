@@ -1,7 +1,7 @@
 // What every platform checks first, then the platform's own way of replacing a file whole.
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 
-#include "file_platform.h"
+#include "files/file_platform.h"
 
 namespace koravel {
 

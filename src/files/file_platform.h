@@ -1,7 +1,7 @@
 // The platform's side of replacing a file whole: POSIX or Windows.
 #pragma once
 
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace koravel::platform {
 

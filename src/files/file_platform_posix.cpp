@@ -2,7 +2,7 @@
 // folder that holds the real file, a staged file is made there with openat, takes the old file's
 // permissions and extended attributes, is flushed, and is renamed over it; a fatal signal
 // removes the staged file.
-#include "file_platform.h"
+#include "files/file_platform.h"
 
 #include <cerrno>
 #include <climits>

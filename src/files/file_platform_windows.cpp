@@ -1,6 +1,6 @@
 // Windows side: links followed to the file they name, a staged file made with CREATE_NEW beside
 // it, flushed with FlushFileBuffers and moved over it with MoveFileExW; Ctrl+C removes it.
-#include "file_platform.h"
+#include "files/file_platform.h"
 
 #include <algorithm>
 #include <cstdint>

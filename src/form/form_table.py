@@ -84,7 +84,7 @@ def main(form_path, output_path):
         output.write(f"""// Generated from {form_path.split('/')[-1]} by form_table.py: edit the form, not this file.
 #pragma once
 
-#include "form_description.h"
+#include "form/form_description.h"
 
 namespace koravel::form {{
 

@@ -1,6 +1,6 @@
 // The window's rules in plain arithmetic: placement, scaling, contrast in linear light with a
 // walk along the colour's lightness, and UTF-8 decoding.
-#include "window_rules.h"
+#include "form/window_rules.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // readers are told beyond them.
 #pragma once
 
-#include "form_description.h"
+#include "form/form_description.h"
 
 #include <string>
 #include <string_view>

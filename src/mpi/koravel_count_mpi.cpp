@@ -2,10 +2,10 @@
 // the ranks of an MPI job by their hash and exchanged once a step, so that each rank holds about
 // its share of them; rank 0 prints the count.
 // usage: mpirun -np N koravel-count-mpi [--stats] [FIRST-]LAST
-#include "count_plan.h"
-#include "options.h"
-#include "pairing_count.h"
-#include "state_table.h"
+#include "cli/options.h"
+#include "count/count_plan.h"
+#include "count/pairing_count.h"
+#include "count/state_table.h"
 
 #include <mpi.h>
 

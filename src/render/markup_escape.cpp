@@ -1,5 +1,5 @@
 // Escaping for markup, one character at a time.
-#include "markup_escape.h"
+#include "render/markup_escape.h"
 
 namespace koravel {
 

@@ -1,7 +1,7 @@
 // SVG output: geometry of the circle, what a picture shows of the report, and its legend.
-#include "pairing_graph_svg.h"
+#include "render/pairing_graph_svg.h"
 
-#include "markup_escape.h"
+#include "render/markup_escape.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // Draws the square-sum graph of a report as an SVG picture: whole, or at one step of the search.
 #pragma once
 
-#include "report.h"
-#include "search_steps.h"
+#include "render/search_steps.h"
+#include "report/report.h"
 
 #include <cstddef>
 #include <string>

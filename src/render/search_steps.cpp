@@ -1,6 +1,6 @@
 // Replays what the report tells of the passes, keeping the couples in force: forced pairings
 // and tried couples are added as they come.
-#include "search_steps.h"
+#include "render/search_steps.h"
 
 #include <algorithm>
 

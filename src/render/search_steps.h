@@ -3,7 +3,7 @@
 // couple tried), and the final assignment; each with the couples that hold while it is shown.
 #pragma once
 
-#include "report.h"
+#include "report/report.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,12 +1,12 @@
 // The page's markup: a section per step with its picture, and the report with each line tagged
 // with its step, for the script to mark.
-#include "steps_page.h"
+#include "render/steps_page.h"
 
-#include "markup_escape.h"
-#include "pairing_graph_svg.h"
-#include "report_text.h"
-#include "search_steps.h"
-#include "steps_page_assets.h"
+#include "render/markup_escape.h"
+#include "render/pairing_graph_svg.h"
+#include "render/search_steps.h"
+#include "render/steps_page_assets.h"
+#include "report/report_text.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // report with the lines of the current step marked.
 #pragma once
 
-#include "report.h"
+#include "report/report.h"
 
 #include <string>
 

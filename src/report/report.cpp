@@ -1,8 +1,8 @@
 // Recording a search's report, and telling it again.
-#include "report.h"
+#include "report/report.h"
 
-#include "pairing_search.h"
-#include "range_search.h"
+#include "search/pairing_search.h"
+#include "search/range_search.h"
 
 namespace koravel {
 

@@ -2,7 +2,7 @@
 // assignment, recorded from the search as it runs.
 #pragma once
 
-#include "search_listener.h"
+#include "search/search_listener.h"
 
 #include <string>
 #include <vector>

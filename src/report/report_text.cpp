@@ -1,5 +1,5 @@
 // Formats the report's lines with the printf-style patterns that fix their layout.
-#include "report_text.h"
+#include "report/report_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The report as text lines: what the window's list shows and koravel-report prints.
 #pragma once
 
-#include "report_list.h"
-#include "search_listener.h"
+#include "report/report_list.h"
+#include "search/search_listener.h"
 
 #include <string>
 #include <string_view>

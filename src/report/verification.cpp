@@ -1,5 +1,5 @@
 // Validity of an assignment, and the exhaustive count that shows whether it is the only one.
-#include "verification.h"
+#include "report/verification.h"
 
 #include <stdexcept>
 #include <vector>

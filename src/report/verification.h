@@ -1,7 +1,7 @@
 // Checks a final assignment on its own terms and against an exhaustive count of all pairings.
 #pragma once
 
-#include "report.h"
+#include "report/report.h"
 
 #include <optional>
 #include <string>

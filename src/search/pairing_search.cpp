@@ -1,5 +1,5 @@
 // Passes of candidate enumeration and forced pairing, told to the listener as they go.
-#include "pairing_search.h"
+#include "search/pairing_search.h"
 
 #include <array>
 #include <span>

@@ -2,7 +2,7 @@
 // is a perfect square, by passes that take out the pairings that can be made in only one way.
 #pragma once
 
-#include "search_listener.h"
+#include "search/search_listener.h"
 
 namespace koravel {
 

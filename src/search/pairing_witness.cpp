@@ -1,4 +1,4 @@
-#include "pairing_witness.h"
+#include "search/pairing_witness.h"
 
 #include <algorithm>
 #include <queue>

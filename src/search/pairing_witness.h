@@ -3,8 +3,8 @@
 // augmenting path at a time (Edmonds' blossom algorithm).
 #pragma once
 
-#include "search_listener.h"
-#include "square_sum_graph.h"
+#include "search/search_listener.h"
+#include "search/square_sum_graph.h"
 
 #include <vector>
 

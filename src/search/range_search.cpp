@@ -1,10 +1,10 @@
 // The passes of the window's search over any range, guarded where its order alone kept 1 to 18
 // sound, walking each number's square partners; below them, where nothing is forced, a choice
 // tried only where the rest can still be paired.
-#include "range_search.h"
+#include "search/range_search.h"
 
-#include "pairing_witness.h"
-#include "square_sum_graph.h"
+#include "search/pairing_witness.h"
+#include "search/square_sum_graph.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 // until every number is paired or no pairing is left.
 #pragma once
 
-#include "search_listener.h"
+#include "search/search_listener.h"
 
 namespace koravel {
 

@@ -1,4 +1,4 @@
-#include "square_sum_graph.h"
+#include "search/square_sum_graph.h"
 
 #include <algorithm>
 #include <cmath>

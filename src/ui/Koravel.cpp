@@ -1,7 +1,7 @@
 // Program entry: the command line, the application object, the one window, the message loop.
-#include "U_Koravel.h"
+#include "ui/U_Koravel.h"
 
-#include "build_settings.h"
+#include "settings/build_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,14 +1,14 @@
 // The window's settings that a form description cannot hold, and its two click handlers.
-#include "U_Koravel.h"
+#include "ui/U_Koravel.h"
 
-#include "announcer.h"
-#include "build_settings.h"
-#include "form_description.h"
-#include "frame_extents.h"
-#include "list_widget_report.h"
-#include "report.h"
-#include "report_text.h"
-#include "window_rules.h"
+#include "form/form_description.h"
+#include "form/window_rules.h"
+#include "report/report.h"
+#include "report/report_text.h"
+#include "settings/build_settings.h"
+#include "ui/announcer.h"
+#include "ui/frame_extents.h"
+#include "ui/list_widget_report.h"
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>

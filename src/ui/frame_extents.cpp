@@ -1,6 +1,6 @@
 // _NET_REQUEST_FRAME_EXTENTS from the Extended Window Manager Hints, asked over Qt's own XCB
 // connection; the answer arrives as the window's _NET_FRAME_EXTENTS property.
-#include "frame_extents.h"
+#include "ui/frame_extents.h"
 
 #include <QGuiApplication>
 #include <QWidget>

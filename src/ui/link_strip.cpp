@@ -1,8 +1,8 @@
 // Turns a left-button release inside the strip into clicked(), keeps its colour readable, and
 // describes it to assistive technology as a link.
-#include "link_strip.h"
+#include "ui/link_strip.h"
 
-#include "window_rules.h"
+#include "form/window_rules.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // Report lines shown as the form's rules encode them.
-#include "list_widget_report.h"
+#include "ui/list_widget_report.h"
 
-#include "window_rules.h"
+#include "form/window_rules.h"
 
 #include <QListWidget>
 

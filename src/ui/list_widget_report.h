@@ -1,7 +1,7 @@
 // The report list over the items of a list widget.
 #pragma once
 
-#include "report_list.h"
+#include "report/report_list.h"
 
 class QListWidget;
 

@@ -1,5 +1,5 @@
 // An empty list has no current row to draw the focus on, so it draws it around its viewport.
-#include "report_list_box.h"
+#include "ui/report_list_box.h"
 
 #include <QAccessible>
 #include <QApplication>

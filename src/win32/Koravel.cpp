@@ -1,5 +1,5 @@
 // Program entry: the one window and the message loop.
-#include "U_Koravel.h"
+#include "win32/U_Koravel.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
 {

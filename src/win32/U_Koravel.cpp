@@ -1,13 +1,13 @@
 // The window's controls made from the form's table, the Windows way, and its two click handlers.
-#include "U_Koravel.h"
+#include "win32/U_Koravel.h"
 
-#include "build_settings.h"
-#include "form_table.h"
-#include "link_accessible.h"
-#include "listbox_report.h"
-#include "report.h"
-#include "report_text.h"
-#include "window_rules.h"
+#include "form/form_table.h"
+#include "form/window_rules.h"
+#include "report/report.h"
+#include "report/report_text.h"
+#include "settings/build_settings.h"
+#include "win32/link_accessible.h"
+#include "win32/listbox_report.h"
 
 #include <initguid.h>
 #include <oleacc.h>

@@ -4,8 +4,8 @@
 // places and tab order come from the form U_Koravel.ui, through its generated table.
 #pragma once
 
-#include "form_table.h"
-#include "window_rules.h"
+#include "form/form_table.h"
+#include "form/window_rules.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "link_accessible.h"
+#include "win32/link_accessible.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Report lines are 8-bit text; Latin-1 maps every byte to one UTF-16 character.
-#include "listbox_report.h"
+#include "win32/listbox_report.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The report list over the items of a Win32 list box.
 #pragma once
 
-#include "report_list.h"
+#include "report/report_list.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // koravel-report as a user runs it: its outputs byte for byte, its exit codes and its errors.
-#include "build_settings.h"
 #include "golden.h"
 #include "scratch_folder.h"
+#include "settings/build_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which command lines koravel-report accepts, and how it names the problem with the others.
-#include "options.h"
+#include "cli/options.h"
 
 #include <gtest/gtest.h>
 

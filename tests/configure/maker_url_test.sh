@@ -88,7 +88,7 @@ trap 'rm -rf "$build"' EXIT
 cmake -S "$source_dir" -B "$build" -DBUILD_TESTING=OFF "-DKORAVEL_MAKER_URL=$url" >"$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; exit 1; }
 
-printf '#include "build_settings.h"\n#include <cstdio>\nint main() { std::fputs(koravel::MakerUrl, stdout); }\n' >"$build/print.cpp"
+printf '#include "settings/build_settings.h"\n#include <cstdio>\nint main() { std::fputs(koravel::MakerUrl, stdout); }\n' >"$build/print.cpp"
 "$cxx" -std=c++20 -I"$build/src/settings/include" "$build/print.cpp" -o "$build/print" || fail "the header does not compile"
 [ "$("$build/print")" = "$url" ] || fail "the header holds '$("$build/print")'"
 

@@ -1,7 +1,7 @@
 // The counter against an independent one (plain backtracking with its own square test) on every
 // range that one can finish, and its pieces, threads, limits and stop.
-#include "pairing_count.h"
-#include "verification.h"
+#include "count/pairing_count.h"
+#include "report/verification.h"
 
 #include <gtest/gtest.h>
 

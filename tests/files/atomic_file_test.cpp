@@ -1,6 +1,6 @@
 // A file is written whole or not at all, into what the path names, and nothing temporary stays
 // behind.
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The window's rules, once for both windows: a table of work areas, client sizes, DPIs, face
 // colours and texts, with the places, colours and code units each must give.
-#include "window_rules.h"
+#include "form/window_rules.h"
 
 #include <gtest/gtest.h>
 

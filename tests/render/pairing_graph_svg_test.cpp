@@ -1,7 +1,7 @@
 // The picture shows what the report says: the first pass's candidates and each pass's pairings.
 #include "occurrences.h"
-#include "pairing_graph_svg.h"
-#include "report.h"
+#include "render/pairing_graph_svg.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 

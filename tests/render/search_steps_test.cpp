@@ -1,7 +1,7 @@
 // The page's steps follow the search: forced and tried couples hold from the step after them,
 // and a couple ruled out is never held.
-#include "report.h"
-#include "search_steps.h"
+#include "render/search_steps.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The steps page's markup: every report line once, tagged with its step, and escaped. How the
 // page behaves in a browser is tested in tests/page.
 #include "golden.h"
-#include "markup_escape.h"
 #include "occurrences.h"
-#include "report.h"
-#include "steps_page.h"
+#include "render/markup_escape.h"
+#include "render/steps_page.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 

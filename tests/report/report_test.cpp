@@ -1,8 +1,8 @@
 // The report as data: the passes as the search runs them, the same listing in both modes, and
 // the text told again from the data.
 #include "golden.h"
-#include "report.h"
-#include "report_text.h"
+#include "report/report.h"
+#include "report/report_text.h"
 
 #include <gtest/gtest.h>
 

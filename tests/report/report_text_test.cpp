@@ -1,5 +1,5 @@
 // The line patterns, blank for blank.
-#include "report_text.h"
+#include "report/report_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The independent check: faults of a listing, and the exhaustive count.
-#include "pairing_search.h"
-#include "report.h"
-#include "verification.h"
+#include "report/report.h"
+#include "report/verification.h"
+#include "search/pairing_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The search of any range: the window's report for 1 to 18, couples ruled out with a proof
 // where they would leave no pairing, every pairing it finds valid, and no pairing claimed where
 // one exists.
+#include "count/pairing_count.h"
 #include "golden.h"
-#include "pairing_count.h"
-#include "range_search.h"
-#include "report.h"
-#include "report_text.h"
-#include "square_sum_graph.h"
-#include "verification.h"
+#include "report/report.h"
+#include "report/report_text.h"
+#include "report/verification.h"
+#include "search/range_search.h"
+#include "search/square_sum_graph.h"
 
 #include <gtest/gtest.h>
 

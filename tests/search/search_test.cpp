@@ -1,7 +1,7 @@
 // The whole report against the expected one, and what must hold of any search.
 #include "golden.h"
-#include "pairing_search.h"
-#include "report_text.h"
+#include "report/report_text.h"
+#include "search/pairing_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The window as a user meets it: real clicks and keys, its layout, texts and settings.
-#include "U_Koravel.h"
-#include "announcer.h"
-#include "build_settings.h"
 #include "expected_form.h"
+#include "form/window_rules.h"
 #include "golden.h"
-#include "window_rules.h"
+#include "settings/build_settings.h"
+#include "ui/U_Koravel.h"
+#include "ui/announcer.h"
 
 #include <QAccessible>
 #include <QClipboard>

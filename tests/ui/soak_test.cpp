@@ -1,5 +1,5 @@
 // Many searches in one window: every report stays exact and the heap does not grow.
-#include "U_Koravel.h"
+#include "ui/U_Koravel.h"
 
 #include <QRegularExpression>
 #include <QTest>

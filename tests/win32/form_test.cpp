@@ -1,14 +1,14 @@
 // The Windows window from inside, as Windows (here Wine) shows it: places, texts, styles, fonts,
 // colours, the keys the dialog manager handles, and the reports that a click writes.
-#include "U_Koravel.h"
 #include "expected_form.h"
 #include "golden.h"
+#include "win32/U_Koravel.h"
 
 #include <gtest/gtest.h>
 
 #include <oleacc.h>
 
-#include "window_rules.h"
+#include "form/window_rules.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -2,9 +2,8 @@
 #include "ui/U_Koravel.h"
 
 #include "form/form_description.h"
+#include "form/midend.h"
 #include "form/window_rules.h"
-#include "report/report.h"
-#include "report/report_text.h"
 #include "settings/build_settings.h"
 #include "ui/announcer.h"
 #include "ui/frame_extents.h"
@@ -139,12 +138,8 @@ QFont TForm1::formFont()
 
 void TForm1::SolveBtnClick()
 {
-    const koravel::Report report = koravel::recordSearch(Verbose->isChecked());
-    ListWidgetReport lines(*possiblepairs);
-    koravel::ReportWriter writer(lines);
-    koravel::replay(report, writer);
-    announcer_->announce(QString::fromStdString(
-        koravel::form::searchAnnouncement(possiblepairs->count(), report.finalListing.front().y)));
+    ListWidgetReport rows(*possiblepairs);
+    announcer_->announce(QString::fromStdString(koravel::form::searchClicked(Verbose->isChecked(), rows)));
 }
 
 void TForm1::StaticText1Click()

@@ -1,6 +1,8 @@
 // An empty list has no current row to draw the focus on, so it draws it around its viewport.
 #include "ui/report_list_box.h"
 
+#include "form/midend.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -48,12 +50,21 @@ void ReportListBox::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
+namespace {
+
+QString caption(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
 QString ReportListBox::reportText() const
 {
-    QString text;
+    std::vector<std::u16string> rows;
     for (int row = 0; row < count(); ++row)
-        text += item(row)->text() + QLatin1Char('\n');
-    return text;
+        rows.push_back(item(row)->text().toStdU16String());
+    return QString::fromStdU16String(koravel::form::copyAllText(rows));
 }
 
 void ReportListBox::copyCurrentLine() const
@@ -71,9 +82,9 @@ void ReportListBox::contextMenuEvent(QContextMenuEvent* event)
 {
     if (menu_ == nullptr) {
         menu_ = new QMenu(this);
-        copyLine_ = menu_->addAction(tr("Copy"), this, &ReportListBox::copyCurrentLine);
+        copyLine_ = menu_->addAction(caption(koravel::form::CopyCaption), this, &ReportListBox::copyCurrentLine);
         copyLine_->setShortcut(QKeySequence::Copy);
-        menu_->addAction(tr("Copy all"), this, &ReportListBox::copyAll);
+        menu_->addAction(caption(koravel::form::CopyAllCaption), this, &ReportListBox::copyAll);
     }
     copyLine_->setEnabled(currentItem() != nullptr);
     menu_->popup(event->globalPos());

@@ -2,9 +2,8 @@
 #include "win32/U_Koravel.h"
 
 #include "form/form_table.h"
+#include "form/midend.h"
 #include "form/window_rules.h"
-#include "report/report.h"
-#include "report/report_text.h"
 #include "settings/build_settings.h"
 #include "win32/link_accessible.h"
 #include "win32/listbox_report.h"
@@ -106,14 +105,16 @@ std::wstring listLine(HWND list, WPARAM row)
     return line;
 }
 
-// The whole report, each line ended by \r\n, as Windows text is.
+// The whole report as the midend gives it for the clipboard.
 std::wstring reportText(HWND list)
 {
-    std::wstring text;
+    std::vector<std::u16string> rows;
     const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (WPARAM row = 0; row < count; ++row)
-        text += listLine(list, row) + L"\r\n";
-    return text;
+    for (WPARAM row = 0; row < count; ++row) {
+        const std::wstring line = listLine(list, row);
+        rows.emplace_back(line.begin(), line.end());
+    }
+    return wide(form::copyAllText(rows));
 }
 
 void putOnClipboard(HWND owner, const std::wstring& text)
@@ -352,8 +353,9 @@ void TForm1::showReportMenu(POINT at)
     }
     HMENU menu = CreatePopupMenu();
     const bool hasLine = SendMessageW(possiblepairs, LB_GETCURSEL, 0, 0) != LB_ERR;
-    AppendMenuW(menu, MF_STRING | (hasLine ? 0U : MF_GRAYED), CopyLineCommand, L"Copy\tCtrl+C");
-    AppendMenuW(menu, MF_STRING, CopyAllCommand, L"Copy all");
+    const std::wstring copy = windowsText(std::string(form::CopyCaption).c_str()) + L"\tCtrl+C";
+    AppendMenuW(menu, MF_STRING | (hasLine ? 0U : MF_GRAYED), CopyLineCommand, copy.c_str());
+    AppendMenuW(menu, MF_STRING, CopyAllCommand, windowsText(std::string(form::CopyAllCaption).c_str()).c_str());
     const auto chosen = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, Handle, nullptr));
     DestroyMenu(menu);
@@ -367,14 +369,11 @@ void TForm1::SolveBtnClick()
 {
     // The list draws once, with the whole report, rather than after every line.
     SendMessageW(possiblepairs, WM_SETREDRAW, FALSE, 0);
-    const koravel::Report report = koravel::recordSearch(SendMessageW(Verbose, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    ListBoxReport lines(possiblepairs);
-    koravel::ReportWriter writer(lines);
-    koravel::replay(report, writer);
+    ListBoxReport rows(possiblepairs);
+    const std::string announcement = form::searchClicked(SendMessageW(Verbose, BM_GETCHECK, 0, 0) == BST_CHECKED, rows);
     SendMessageW(possiblepairs, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(possiblepairs, nullptr, TRUE);
-    const auto count = static_cast<int>(SendMessageW(possiblepairs, LB_GETCOUNT, 0, 0));
-    announce(possiblepairs, windowsText(form::searchAnnouncement(count, report.finalListing.front().y).c_str()));
+    announce(possiblepairs, windowsText(announcement.c_str()));
 }
 
 void TForm1::StaticText1Click()

@@ -1,5 +1,7 @@
-// Report lines are 8-bit text; Latin-1 maps every byte to one UTF-16 character.
+// Report lines as the form's rules encode them.
 #include "win32/listbox_report.h"
+
+#include "form/window_rules.h"
 
 #include <string>
 
@@ -10,8 +12,7 @@ void ListBoxReport::clear()
 
 void ListBoxReport::append(const std::string& line)
 {
-    std::wstring wide;
-    for (const char c : line)
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    const std::u16string text = koravel::form::reportLineText(line);
+    const std::wstring wide(text.begin(), text.end());
     SendMessageW(listBox_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }

@@ -97,10 +97,14 @@ public:
             return;
         lastDrawn_ = now;
         const double elapsed = std::chrono::duration<double>(now - started_).count();
-        const double left = share > 0 ? elapsed * (1 - share) / share : 0;
         char line[96];
-        std::snprintf(line, sizeof line, "\rcounting: %3.0f %% done, %.0f s, about %.0f s left\x1b[K", share * 100,
-            elapsed, left);
+        // Too little is done at first to tell the time left from it.
+        if (share < 0.01) {
+            std::snprintf(line, sizeof line, "\rcounting: %3.0f %% done, %.0f s\x1b[K", share * 100, elapsed);
+        } else {
+            std::snprintf(line, sizeof line, "\rcounting: %3.0f %% done, %.0f s, about %.0f s left\x1b[K", share * 100,
+                elapsed, elapsed * (1 - share) / share);
+        }
         err_ << line << std::flush;
         drawn_ = true;
     }

@@ -40,6 +40,7 @@ Plan planFor(const Graph& graph, std::vector<int> order)
         }
         int alive = slots - static_cast<int>(freeSlots.size());
         plan.width = std::max(plan.width, alive);
+        plan.waiting.push_back(alive);
         for (const int freed : endingAt[t])
             freeSlots.push_back(freed);
     }

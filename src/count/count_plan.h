@@ -20,6 +20,7 @@ struct Plan {
     std::vector<int> turn;  // turn[index]
     std::vector<int> lastTurn;  // the turn of the index's last neighbour
     std::vector<int> slot;  // -1 for a number that never waits
+    std::vector<int> waiting;  // by turn, how many numbers wait after it
     int width = 0;
 };
 

@@ -73,6 +73,15 @@ public:
         : numbers_(numbers), graph_(graph), plan_(plan), settings_(settings)
     {
         threads_ = settings.threads != 0 ? settings.threads : std::max(1U, std::thread::hardware_concurrency());
+        // The share of the work done after each turn, weighed by the most states a turn can hold
+        // (2 to the numbers waiting), which is where the time goes, not by the count of turns.
+        double total = 0;
+        for (const int waiting : plan.waiting) {
+            total += std::ldexp(1.0, waiting);
+            workDone_.push_back(total);
+        }
+        for (double& done : workDone_)
+            done /= total;
         tables_.resize(threads_);
         next_.resize(threads_);
         outbox_.assign(threads_, std::vector<std::vector<Output>>(threads_));
@@ -109,7 +118,7 @@ public:
                 split = true;
             }
             if (settings_.progress)
-                settings_.progress(static_cast<double>(t + 1) / static_cast<double>(steps));
+                settings_.progress(workDone_[t]);
         }
         outcome.count = PairingCount{tables_[shardOf(0)].countOf(0)};
         return outcome;
@@ -353,6 +362,7 @@ private:
     }
 
     const std::vector<int>& numbers_;
+    std::vector<double> workDone_;  // by turn
     const Graph& graph_;
     const Plan& plan_;
     const CountSettings& settings_;

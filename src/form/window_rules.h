@@ -25,6 +25,8 @@ Rectangle scaledToDpi(const Rectangle& place, int dpi);
 
 // The contrast that text of normal size needs to be readable for most people.
 inline constexpr double ReadableContrast = 4.5;
+// What a focus indicator needs against what is around it.
+inline constexpr double FocusContrast = 3.0;
 
 // The contrast ratio of two colours as the Web Content Accessibility Guidelines define it, from
 // 1 (none) to 21 (black on white).

@@ -2,6 +2,8 @@
 // describes it to assistive technology as a link.
 #include "ui/link_strip.h"
 
+#include "ui/colours.h"
+
 #include "form/window_rules.h"
 
 #include <QAccessibleWidget>
@@ -10,11 +12,6 @@
 #include <utility>
 
 namespace {
-
-koravel::form::Rgb rgbOf(const QColor& colour)
-{
-    return {colour.red(), colour.green(), colour.blue()};
-}
 
 class LinkStripAccessible final : public QAccessibleWidget {
 public:

@@ -2,6 +2,8 @@
 #include "ui/report_list_box.h"
 
 #include "form/midend.h"
+#include "form/window_rules.h"
+#include "ui/colours.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,12 +18,12 @@ void ReportListBox::paintEvent(QPaintEvent* event)
     QListWidget::paintEvent(event);
     if (!hasFocus() || count() > 0)
         return;
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = viewport()->rect().adjusted(1, 1, -1, -1);
-    focus.backgroundColor = palette().color(QPalette::Base);
+    // The style's own focus frame is a faint tint; this one stands out at 3:1 in any scheme.
+    const auto ink = koravel::form::readableOn(rgbOf(palette().color(QPalette::Base)),
+        rgbOf(palette().color(QPalette::Highlight)), koravel::form::FocusContrast);
     QPainter painter(viewport());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    painter.setPen(QPen(colourOf(ink), 2));
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
 }
 
 void ReportListBox::focusInEvent(QFocusEvent* event)

@@ -319,7 +319,14 @@ void FormTest::focusedEmptyReportShowsTheFocus()
     const QImage unfocused = form->possiblepairs->grab().toImage();
     QTest::keyClick(form->SolveBtn, Qt::Key_Tab);
     QVERIFY(form->possiblepairs->hasFocus());
+    const QImage focused = form->possiblepairs->viewport()->grab().toImage();
     QVERIFY(form->possiblepairs->grab().toImage() != unfocused);
+    // The focus frame stands out at 3:1 against the list's own background.
+    const QColor base = form->possiblepairs->palette().color(QPalette::Base);
+    const QColor frame = focused.pixelColor(1, focused.height() / 2);
+    const double contrast = koravel::form::contrastRatio(
+        {frame.red(), frame.green(), frame.blue()}, {base.red(), base.green(), base.blue()});
+    QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("focus frame at %1:1").arg(contrast)));
 }
 
 void FormTest::assistiveTechnologyFindsTheLinkAndTheWindow()

@@ -73,6 +73,14 @@ struct StepText {
     std::string summary;
 };
 
+std::vector<std::pair<int, int>> pairsOf(const std::vector<HeldCouple>& held)
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (const HeldCouple& one : held)
+        pairs.emplace_back(one.couple.x, one.couple.y);
+    return pairs;
+}
+
 // How many of the couples just before a choice were ruled out for its number.
 int ruledOutBefore(const Pass& pass, std::size_t choiceIndex)
 {
@@ -98,7 +106,7 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
     case Remark::Kind::NoCandidateLeft:
         text.link = "Dead end " + number;
         text.heading = passName + "a dead end";
-        text.summary = noCandidateLeftLine(remark.couple.x) + ".";
+        text.summary = noCandidateLeftLine(remark.couple.x, takersOf(remark.couple.x, pairsOf(step.held))) + ".";
         break;
     case Remark::Kind::Choice:
         text.link = "Try " + couple;
@@ -140,7 +148,7 @@ std::string noPairingCause(const Report& read)
     if (remarks.empty())
         return "the passes show why";
     if (remarks.back().kind == Remark::Kind::NoCandidateLeft)
-        return "after the forced pairings, " + noCandidateLeftLine(remarks.back().couple.x);
+        return "after the forced pairings, " + noCandidateLeftLine(remarks.back().couple.x, {});
     return "each of " + std::to_string(remarks.back().couple.x) + "'s candidates is ruled out";
 }
 

@@ -1,6 +1,8 @@
 // Formats the report's lines with the printf-style patterns that fix their layout.
 #include "report/report_text.h"
 
+#include "search/square_sum_graph.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -79,9 +81,27 @@ std::string forcedPairingLine(int x, int y, bool afterChoice)
     return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, pattern, x, y, x + y));
 }
 
-std::string noCandidateLeftLine(int number)
+std::string noCandidateLeftLine(int number, const std::vector<std::pair<int, int>>& takers)
 {
-    return std::to_string(number) + " has no candidate left";
+    std::string line = std::to_string(number) + " has no candidate left";
+    for (std::size_t i = 0; i < takers.size(); ++i) {
+        line += i == 0 ? ": " : i + 1 == takers.size() ? " and " : ", ";
+        line += std::to_string(takers[i].first) + "+" + std::to_string(takers[i].second);
+    }
+    return takers.empty() ? line : line + (takers.size() == 1 ? " took its partner" : " took its partners");
+}
+
+std::vector<std::pair<int, int>> takersOf(int number, const std::vector<std::pair<int, int>>& held)
+{
+    std::vector<std::pair<int, int>> takers;
+    for (const auto& couple : held) {
+        if (IsPerfectSquare(static_cast<long long>(number) + couple.first))
+            takers.push_back(couple);
+        else if (IsPerfectSquare(static_cast<long long>(number) + couple.second))
+            takers.emplace_back(couple.second, couple.first);
+    }
+    std::sort(takers.begin(), takers.end());
+    return takers;
 }
 
 std::string ruledOutLine(int x, int y, const Obstruction& why)
@@ -127,6 +147,7 @@ void ReportWriter::searchBegins(int first, int last)
     last_ = last;
     choices_ = 0;
     ruledOut_ = 0;
+    held_.clear();
     lines_.clear();
 }
 
@@ -143,12 +164,13 @@ void ReportWriter::candidate(int x, int y)
 
 void ReportWriter::forcedPairing(int x, int y)
 {
+    held_.emplace_back(x, y);
     lines_.append(forcedPairingLine(x, y, choices_ > 0));
 }
 
 void ReportWriter::noCandidateLeft(int number)
 {
-    lines_.append(noCandidateLeftLine(number));
+    lines_.append(noCandidateLeftLine(number, takersOf(number, held_)));
 }
 
 void ReportWriter::ruledOut(int x, int y, const Obstruction& why)
@@ -159,6 +181,7 @@ void ReportWriter::ruledOut(int x, int y, const Obstruction& why)
 
 void ReportWriter::choice(int x, int y, int candidateCount)
 {
+    held_.emplace_back(x, y);
     lines_.append(choiceLine(x, y, candidateCount, ruledOut_));
     ++choices_;
     ruledOut_ = 0;

@@ -39,8 +39,8 @@ TEST(RangeSearch, TellsWhyThereIsNoPairing)
     EXPECT_EQ(rangeReport(1, 6, true), noPartner);
     const std::vector<std::string> stuck = rangeReport(1, 10, true);
     EXPECT_EQ(std::vector<std::string>(stuck.end() - 4, stuck.end()),
-        (std::vector<std::string>{
-            "Pass 2 looking for forced pairings", "3 has no candidate left", "", "No pairing of 1 to 10 exists"}));
+        (std::vector<std::string>{"Pass 2 looking for forced pairings",
+            "3 has no candidate left: 1+8 and 6+10 took its partners", "", "No pairing of 1 to 10 exists"}));
     EXPECT_EQ(rangeReport(1, 10, false), (std::vector<std::string>{"", "No pairing of 1 to 10 exists"}));
 }
 

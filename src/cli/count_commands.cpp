@@ -231,7 +231,17 @@ private:
     std::vector<int> freePartners_;  // how many of each number's partners are free
 };
 
-}  // namespace
+// The count of the range, with the progress line on a terminal, taken away before the answer.
+CountOutcome countRangeShowingProgress(const Options& options, CountSettings settings, std::ostream& err)
+{
+    ProgressLine progress(err);
+    settings.progress = [&progress](double share) {
+        progress(share);
+    };
+    const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settings);
+    progress.erase();
+    return outcome;
+}
 
 // The checkpoint to go on from, read whole; nothing when it cannot be read.
 std::optional<std::string> readCheckpoint(const std::string& path)
@@ -243,6 +253,8 @@ std::optional<std::string> readCheckpoint(const std::string& path)
         return std::nullopt;
     return content.str();
 }
+
+}  // namespace
 
 int printCount(const Options& options, std::ostream& out, std::ostream& err)
 {
@@ -269,12 +281,7 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
                 err << "koravel-report: cannot write the checkpoint: " << escapedForMessage(*failure) << '\n';
         };
     }
-    ProgressLine progress(err);
-    settings.progress = [&progress](double share) {
-        progress(share);
-    };
-    const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settings);
-    progress.erase();
+    const CountOutcome outcome = countRangeShowingProgress(options, settings, err);
     if (outcome.failure)
         return failed(outcome, err);
     out << toDecimal(outcome.count) << '\n';
@@ -334,13 +341,7 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
 int printVerdictByCount(const Options& options, const Report& report, std::ostream& out, std::ostream& err)
 {
     const StopOnInterrupt interrupts;
-    CountSettings settings = settingsOf(options);
-    ProgressLine progress(err);
-    settings.progress = [&progress](double share) {
-        progress(share);
-    };
-    const CountOutcome counted = countPairings(numbersOf(options.range.first, options.range.last), settings);
-    progress.erase();
+    const CountOutcome counted = countRangeShowingProgress(options, settingsOf(options), err);
     if (counted.failure)
         return failed(counted, err);
     const std::string count = "the counter finds " + toDecimal(counted.count) + " pairing"

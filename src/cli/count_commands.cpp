@@ -347,25 +347,10 @@ int printVerdictByCount(const Options& options, const Report& report, std::ostre
     const std::string count = "the counter finds " + toDecimal(counted.count) + " pairing"
         + (counted.count == 1 ? "" : "s") + " of " + std::to_string(options.range.first) + " to "
         + std::to_string(options.range.last);
-    if (!report.paired) {
-        out << (counted.count == 0 ? "no pairing, as the search says: " : "the search found none, yet ") << count
-            << '\n';
-        return counted.count == 0 ? 0 : ExitFailure;
-    }
-    if (const auto fault = findAssignmentFault(report.finalListing, options.range.first, options.range.last)) {
-        out << "invalid: " << *fault << "; " << count << '\n';
-        return ExitFailure;
-    }
-    // The search's own word on whether its pairing is the only one must hold too.
-    const bool only = counted.count == 1;
-    if (only != report.finding.only) {
-        out << "valid, but the search says it is " << (report.finding.only ? "" : "not ") << "the only one; " << count
-            << '\n';
-        return ExitFailure;
-    }
-    out << (only ? "valid and unique: " : "valid, one of many, as the search says: ")
-        << "every number is paired once, symmetrically, with a square sum, and " << count << '\n';
-    return 0;
+    const Verdict verdict = judgeAssignment(report.finalListing, options.range.first, options.range.last,
+        report.finding.only, {count, counted.count == 0, counted.count == 1});
+    out << verdict.summary << '\n';
+    return verdict.passed ? 0 : ExitFailure;
 }
 
 }  // namespace koravel

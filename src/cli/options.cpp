@@ -256,6 +256,13 @@ std::variant<Range, std::string> parseRange(std::string_view text)
 
 namespace {
 
+// A FILE that looks like an option is most likely one left out of its place.
+std::string fileLooksLikeOption(const std::string& option, const std::string& value)
+{
+    return "the FILE of " + quoted(option) + " looks like an option, " + quoted(value) + "; write ./"
+        + escapedForMessage(value) + " for a file of that name";
+}
+
 // The modes in which a count option means something: those that count, and --verify, whose
 // check counts, for --threads and --memory.
 std::optional<std::string> countOptionMisplaced(const std::string& option, Mode mode)
@@ -304,8 +311,7 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         given.push_back(option);
         if (option == "--checkpoint" || option == "--resume") {
             if (value.starts_with("--"))
-                return UsageError{"the FILE of " + quoted(option) + " looks like an option, " + quoted(value)
-                    + "; write ./" + escapedForMessage(value) + " for a file of that name"};
+                return UsageError{fileLooksLikeOption(option, value)};
             (option == "--checkpoint" ? options.checkpointPath : options.resumePath) = value;
             countOptions.push_back(option);
             continue;
@@ -337,10 +343,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
                 return UsageError{"the limit of '--all' must be a whole number from 1, not " + quoted(value)};
             options.listLimit = *limit;
         }
-        // A FILE that looks like an option is most likely one left out of its place.
         if ((mode->second == Mode::Svg || mode->second == Mode::Html) && value.starts_with("--"))
-            return UsageError{"the FILE of " + quoted(option) + " looks like an option, " + quoted(value) + "; write ./"
-                + escapedForMessage(value) + " for a file of that name"};
+            return UsageError{fileLooksLikeOption(option, value)};
         chosen = option;
         options.mode = mode->second;
         if (mode->second == Mode::Svg || mode->second == Mode::Html)

@@ -73,14 +73,6 @@ struct StepText {
     std::string summary;
 };
 
-std::vector<std::pair<int, int>> pairsOf(const std::vector<HeldCouple>& held)
-{
-    std::vector<std::pair<int, int>> pairs;
-    for (const HeldCouple& one : held)
-        pairs.emplace_back(one.couple.x, one.couple.y);
-    return pairs;
-}
-
 // How many of the couples just before a choice were ruled out for its number.
 int ruledOutBefore(const Pass& pass, std::size_t choiceIndex)
 {
@@ -106,7 +98,7 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
     case Remark::Kind::NoCandidateLeft:
         text.link = "Dead end " + number;
         text.heading = passName + "a dead end";
-        text.summary = noCandidateLeftLine(remark.couple.x, takersOf(remark.couple.x, pairsOf(step.held))) + ".";
+        text.summary = noCandidateLeftLine(remark.couple.x, takersOf(remark.couple.x, couplesOf(step.held))) + ".";
         break;
     case Remark::Kind::Choice:
         text.link = "Try " + couple;

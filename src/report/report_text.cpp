@@ -81,26 +81,26 @@ std::string forcedPairingLine(int x, int y, bool afterChoice)
     return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, pattern, x, y, x + y));
 }
 
-std::string noCandidateLeftLine(int number, const std::vector<std::pair<int, int>>& takers)
+std::string noCandidateLeftLine(int number, const std::vector<Couple>& takers)
 {
     std::string line = std::to_string(number) + " has no candidate left";
     for (std::size_t i = 0; i < takers.size(); ++i) {
         line += i == 0 ? ": " : i + 1 == takers.size() ? " and " : ", ";
-        line += std::to_string(takers[i].first) + "+" + std::to_string(takers[i].second);
+        line += std::to_string(takers[i].x) + "+" + std::to_string(takers[i].y);
     }
     return takers.empty() ? line : line + (takers.size() == 1 ? " took its partner" : " took its partners");
 }
 
-std::vector<std::pair<int, int>> takersOf(int number, const std::vector<std::pair<int, int>>& held)
+std::vector<Couple> takersOf(int number, const std::vector<Couple>& held)
 {
-    std::vector<std::pair<int, int>> takers;
-    for (const auto& couple : held) {
-        if (IsPerfectSquare(static_cast<long long>(number) + couple.first))
+    std::vector<Couple> takers;
+    for (const Couple& couple : held) {
+        if (IsPerfectSquare(static_cast<long long>(number) + couple.x))
             takers.push_back(couple);
-        else if (IsPerfectSquare(static_cast<long long>(number) + couple.second))
-            takers.emplace_back(couple.second, couple.first);
+        else if (IsPerfectSquare(static_cast<long long>(number) + couple.y))
+            takers.push_back({couple.y, couple.x});
     }
-    std::sort(takers.begin(), takers.end());
+    std::sort(takers.begin(), takers.end(), [](const Couple& a, const Couple& b) { return a.x < b.x; });
     return takers;
 }
 
@@ -164,7 +164,7 @@ void ReportWriter::candidate(int x, int y)
 
 void ReportWriter::forcedPairing(int x, int y)
 {
-    held_.emplace_back(x, y);
+    held_.push_back({x, y});
     lines_.append(forcedPairingLine(x, y, choices_ > 0));
 }
 
@@ -181,7 +181,7 @@ void ReportWriter::ruledOut(int x, int y, const Obstruction& why)
 
 void ReportWriter::choice(int x, int y, int candidateCount)
 {
-    held_.emplace_back(x, y);
+    held_.push_back({x, y});
     lines_.append(choiceLine(x, y, candidateCount, ruledOut_));
     ++choices_;
     ruledOut_ = 0;

@@ -1,12 +1,12 @@
 // The report as text lines: what the window's list shows and koravel-report prints.
 #pragma once
 
+#include "report/report.h"
 #include "report/report_list.h"
 #include "search/search_listener.h"
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace koravel {
@@ -25,9 +25,10 @@ std::string forcedPairingLine(int x, int y, bool afterChoice = false);
 // Where forced pairings stop short:
 // "3 has no candidate left: 1+8, 6+10 and 13+12 took its partners", naming the couples that
 // hold the number's square partners (in the order of those partners)
-std::string noCandidateLeftLine(int number, const std::vector<std::pair<int, int>>& takers);
-// The couples among held that hold a square partner of number, in the order of those partners.
-std::vector<std::pair<int, int>> takersOf(int number, const std::vector<std::pair<int, int>>& held);
+std::string noCandidateLeftLine(int number, const std::vector<Couple>& takers);
+// The couples among held that hold a square partner of number, each written partner first, in
+// the order of those partners.
+std::vector<Couple> takersOf(int number, const std::vector<Couple>& held);
 // "Ruled out  2+ 7=  9: " and why: "30 would have no partner left", or "2 groups of odd counts,
 // {3}, {5, 11, 20}, could pair outside only with 7"
 std::string ruledOutLine(int x, int y, const Obstruction& why);
@@ -66,7 +67,7 @@ private:
     int last_ = 18;
     int choices_ = 0;
     int ruledOut_ = 0;  // since the last choice
-    std::vector<std::pair<int, int>> held_;  // the couples forced or tried so far
+    std::vector<Couple> held_;  // the couples forced or tried so far
 };
 
 }  // namespace koravel

@@ -84,12 +84,19 @@ Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int
     const long long count = countSquareSumPairings(first, maxNumber);
     const std::string counted = "an exhaustive search finds " + std::to_string(count) + " square-sum pairing"
         + (count == 1 ? "" : "s") + " of " + std::to_string(first) + " to " + std::to_string(maxNumber);
+    return judgeAssignment(finalListing, first, maxNumber, saidOnly, {counted, count == 0, count == 1});
+}
+
+Verdict judgeAssignment(
+    const std::vector<Couple>& finalListing, int first, int maxNumber, bool saidOnly, const Tally& tally)
+{
+    const std::string& counted = tally.counted;
     if (finalListing.empty())
         return {
-            count == 0, (count == 0 ? "no pairing, as the search says: " : "the search found none, yet ") + counted};
+            tally.none, (tally.none ? "no pairing, as the search says: " : "the search found none, yet ") + counted};
     if (const auto fault = findAssignmentFault(finalListing, first, maxNumber))
         return {false, "invalid: " + *fault + "; " + counted};
-    if (count != 1)
+    if (!tally.one)
         return {
             !saidOnly, (saidOnly ? "valid but not unique: " : "valid, one of many, as the search says: ") + counted};
     if (!saidOnly)

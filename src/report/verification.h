@@ -32,4 +32,17 @@ struct Verdict {
 // pairing exists.
 Verdict verifyAssignment(const std::vector<Couple>& finalListing, int first, int maxNumber, bool saidOnly = true);
 
+// What a count of all pairings found: in words that name who counted ("an exhaustive search
+// finds 6 square-sum pairings of 1 to 26"), and whether there are none or only one.
+struct Tally {
+    std::string counted;
+    bool none = false;
+    bool one = false;
+};
+
+// The verdict of verifyAssignment on a count made elsewhere (the counter, past the exhaustive
+// count's reach).
+Verdict judgeAssignment(
+    const std::vector<Couple>& finalListing, int first, int maxNumber, bool saidOnly, const Tally& tally);
+
 }  // namespace koravel

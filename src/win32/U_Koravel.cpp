@@ -353,9 +353,9 @@ void TForm1::showReportMenu(POINT at)
     }
     HMENU menu = CreatePopupMenu();
     const bool hasLine = SendMessageW(possiblepairs, LB_GETCURSEL, 0, 0) != LB_ERR;
-    const std::wstring copy = windowsText(std::string(form::CopyCaption).c_str()) + L"\tCtrl+C";
+    const std::wstring copy = wide(form::windowsText(form::CopyCaption)) + L"\tCtrl+C";
     AppendMenuW(menu, MF_STRING | (hasLine ? 0U : MF_GRAYED), CopyLineCommand, copy.c_str());
-    AppendMenuW(menu, MF_STRING, CopyAllCommand, windowsText(std::string(form::CopyAllCaption).c_str()).c_str());
+    AppendMenuW(menu, MF_STRING, CopyAllCommand, wide(form::windowsText(form::CopyAllCaption)).c_str());
     const auto chosen = static_cast<UINT>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, Handle, nullptr));
     DestroyMenu(menu);

@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -71,8 +73,9 @@ private:
     Handler previousTerm_ = SIG_DFL;
 };
 
-// "counting: 45 % done, 12 s, about 15 s left", rewritten in place about once a second, on a
-// terminal only.
+// "counting, at most 2^21 states a turn: 45 % done, 12 s, about 15 s left", rewritten in place
+// about once a second, on a terminal only. The bound, known once the order is chosen, tells
+// before the count starts how much it will hold.
 class ProgressLine {
 public:
     explicit ProgressLine(std::ostream& err) : err_(err), shown_(isatty(fileno(stderr)) != 0) {}
@@ -88,31 +91,42 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    void operator()(double share)
+    void planned(int waiting)
     {
+        bound_ = ", at most 2^" + std::to_string(waiting) + " states a turn";
+        draw(share_, true);
+    }
+
+    void operator()(double share) { draw(share, false); }
+
+private:
+    void draw(double share, bool now)
+    {
+        share_ = share;
         if (!shown_)
             return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastDrawn_ < std::chrono::seconds(1) && share < 1)
+        const auto time = std::chrono::steady_clock::now();
+        if (!now && time - lastDrawn_ < std::chrono::seconds(1) && share < 1)
             return;
-        lastDrawn_ = now;
-        const double elapsed = std::chrono::duration<double>(now - started_).count();
-        char line[96];
+        lastDrawn_ = time;
+        const double elapsed = std::chrono::duration<double>(time - started_).count();
+        char line[64];
         // Too little is done at first to tell the time left from it.
         if (share < 0.01) {
-            std::snprintf(line, sizeof line, "\rcounting: %3.0f %% done, %.0f s\x1b[K", share * 100, elapsed);
+            std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s", share * 100, elapsed);
         } else {
-            std::snprintf(line, sizeof line, "\rcounting: %3.0f %% done, %.0f s, about %.0f s left\x1b[K", share * 100,
-                elapsed, elapsed * (1 - share) / share);
+            std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s, about %.0f s left", share * 100, elapsed,
+                elapsed * (1 - share) / share);
         }
-        err_ << line << std::flush;
+        err_ << "\rcounting" << bound_ << ": " << line << "\x1b[K" << std::flush;
         drawn_ = true;
     }
 
-private:
     std::ostream& err_;
     bool shown_;
     bool drawn_ = false;
+    std::string bound_;
+    double share_ = 0;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastDrawn_{};
 };
@@ -231,16 +245,40 @@ private:
     std::vector<int> freePartners_;  // how many of each number's partners are free
 };
 
+// Counts of the numbers, shown on the progress line as the shares of one whole.
+class ShownCounts {
+public:
+    ShownCounts(CountSettings settings, std::ostream& err, int counts = 1)
+        : settings_(std::move(settings)), progress_(err), counts_(counts)
+    {
+        settings_.planned = [this](int waiting) {
+            progress_.planned(waiting);
+        };
+        settings_.progress = [this](double share) {
+            progress_((done_ + share) / counts_);
+        };
+    }
+
+    CountOutcome operator()(const std::vector<int>& numbers)
+    {
+        CountOutcome outcome = countPairings(numbers, settings_);
+        ++done_;
+        // Taken away for the line that tells the count, and drawn again as the next one goes on.
+        progress_.erase();
+        return outcome;
+    }
+
+private:
+    CountSettings settings_;
+    ProgressLine progress_;
+    int counts_;
+    int done_ = 0;
+};
+
 // The count of the range, with the progress line on a terminal, taken away before the answer.
-CountOutcome countRangeShowingProgress(const Options& options, CountSettings settings, std::ostream& err)
+CountOutcome countRangeShowingProgress(const Options& options, const CountSettings& settings, std::ostream& err)
 {
-    ProgressLine progress(err);
-    settings.progress = [&progress](double share) {
-        progress(share);
-    };
-    const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settings);
-    progress.erase();
-    return outcome;
+    return ShownCounts(settings, err)(numbersOf(options.range.first, options.range.last));
 }
 
 // The checkpoint to go on from, read whole; nothing when it cannot be read.
@@ -291,9 +329,11 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
 int printPartners(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnInterrupt interrupts;
-    const CountSettings settings = settingsOf(options);
     const int lowest = options.range.first;
-    const CountOutcome all = countPairings(numbersOf(lowest, options.range.last), settings);
+    const SquareSumGraph graph(lowest, options.range.last);
+    const std::span<const int> partners = graph.partnersOf(lowest);
+    ShownCounts count(settingsOf(options), err, static_cast<int>(partners.size()) + 1);
+    const CountOutcome all = count(numbersOf(lowest, options.range.last));
     if (all.failure)
         return failed(all, err);
     if (all.count == 0)
@@ -302,14 +342,13 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
     const std::string pieceName = options.pieces > 1
         ? " of piece " + std::to_string(options.pieceIndex + 1) + " of " + std::to_string(options.pieces)
         : "";
-    const SquareSumGraph graph(lowest, options.range.last);
-    for (const int partner : graph.partnersOf(lowest)) {
+    for (const int partner : partners) {
         std::vector<int> rest;
         for (int number = lowest + 1; number <= options.range.last; ++number) {
             if (number != partner)
                 rest.push_back(number);
         }
-        const CountOutcome with = countPairings(rest, settings);
+        const CountOutcome with = count(rest);
         if (with.failure)
             return failed(with, err);
         out << lowest << " dances with " << partner << " in " << toDecimal(with.count) << " of the "

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace koravel {
 namespace {
@@ -211,6 +212,94 @@ Turn turnOf(const Graph& graph, const Plan& plan, std::size_t t)
             turn.ending |= State{1} << plan.slot[u];
     }
     return turn;
+}
+
+namespace {
+
+// By turn, how many numbers wait after it: taken, with a neighbour still to come.
+std::vector<int> waitingAfterTurns(const Plan& plan)
+{
+    std::vector<int> change(plan.order.size() + 1, 0);
+    for (std::size_t v = 0; v < plan.turn.size(); ++v) {
+        if (plan.lastTurn[v] > plan.turn[v]) {
+            ++change[static_cast<std::size_t>(plan.turn[v])];
+            --change[static_cast<std::size_t>(plan.lastTurn[v])];
+        }
+    }
+    std::vector<int> waiting;
+    int now = 0;
+    for (std::size_t t = 0; t < plan.order.size(); ++t)
+        waiting.push_back(now += change[t]);
+    return waiting;
+}
+
+// A number's windows: between its own turn or a neighbour's and its next neighbour's.
+std::vector<std::pair<std::size_t, std::size_t>> windowsOf(const Graph& graph, const Plan& plan, std::size_t v)
+{
+    std::vector<std::size_t> bounds{static_cast<std::size_t>(plan.turn[v])};
+    for (const int u : graph[v]) {
+        if (plan.turn[static_cast<std::size_t>(u)] > plan.turn[v])
+            bounds.push_back(static_cast<std::size_t>(plan.turn[static_cast<std::size_t>(u)]));
+    }
+    std::sort(bounds.begin(), bounds.end());
+    std::vector<std::pair<std::size_t, std::size_t>> windows;
+    for (std::size_t at = 1; at < bounds.size(); ++at)
+        windows.emplace_back(bounds[at - 1], bounds[at]);
+    return windows;
+}
+
+}  // namespace
+
+// Greedily, the window that takes the most off what a piece holds, the sum over the turns of 2
+// to the numbers waiting less those in chosen windows; a number once.
+PieceSplit::PieceSplit(const Graph& graph, const Plan& plan, unsigned index, unsigned pieces)
+{
+    const std::vector<int> waiting = waitingAfterTurns(plan);
+    std::vector<int> covered(waiting.size(), 0);
+    const auto mostWaiting = [&] {
+        int most = 0;
+        for (std::size_t t = 0; t < waiting.size(); ++t)
+            most = std::max(most, waiting[t] - covered[t]);
+        return most;
+    };
+    mostWaiting_ = mostWaiting();
+    if (pieces <= 1)
+        return;
+    std::vector<bool> chosen(graph.size(), false);
+    unsigned bits = 0;
+    while (bits < 30 && (1U << bits) < pieces) {
+        double bestGain = 0;
+        std::size_t bestNumber = 0;
+        std::pair<std::size_t, std::size_t> best;
+        for (std::size_t v = 0; v < graph.size(); ++v) {
+            if (chosen[v])
+                continue;
+            for (const auto& window : windowsOf(graph, plan, v)) {
+                double gain = 0;
+                for (std::size_t t = window.first; t < window.second; ++t)
+                    gain += std::ldexp(1.0, waiting[t] - covered[t]);
+                if (gain > bestGain) {
+                    bestGain = gain;
+                    bestNumber = v;
+                    best = window;
+                }
+            }
+        }
+        if (bestGain == 0)
+            break;
+        chosen[bestNumber] = true;
+        for (std::size_t t = best.first; t < best.second; ++t)
+            ++covered[t];
+        const auto released = static_cast<std::size_t>(plan.lastTurn[bestNumber]);
+        windows_.push_back({State{1} << plan.slot[bestNumber], static_cast<std::size_t>(plan.turn[bestNumber]),
+            best.first, best.second, released});
+        lastRelease_ = std::max(lastRelease_, released);
+        ++bits;
+    }
+    mostWaiting_ = mostWaiting();
+    patterns_.clear();
+    for (unsigned pattern = index; pattern < (1U << bits); pattern += pieces)
+        patterns_.push_back(pattern);
 }
 
 }  // namespace koravel

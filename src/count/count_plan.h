@@ -2,6 +2,7 @@
 // and an order of them chosen by what it costs the count, with where each number waits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,5 +50,60 @@ struct Turn {
 };
 
 Turn turnOf(const Graph& graph, const Plan& plan, std::size_t t);
+
+// How the pieces of a count part: each of a few numbers is told whether it is still waiting
+// after a turn at which it can be neither paired nor left, one from which its next neighbour's
+// turn is far (its window); each piece takes some of these patterns. A state whose pattern
+// cannot be one of its piece's ends at once, so that in a window its number's bit is fixed and the
+// piece holds about half the states there. The windows are chosen to cover the turns that hold the
+// most states. The pieces' pairings are disjoint, so their counts add up to the whole.
+class PieceSplit {
+public:
+    PieceSplit(const Graph& graph, const Plan& plan, unsigned index, unsigned pieces);
+
+    // Whether the state after turn t may still lead to the piece's pairings.
+    bool keeps(std::size_t t, State state) const
+    {
+        if (patterns_.empty() || t >= lastRelease_)
+            return !patterns_.empty();
+        unsigned waits = 0;
+        unsigned paired = 0;
+        for (std::size_t bit = 0; bit < windows_.size(); ++bit) {
+            const Window& window = windows_[bit];
+            if (t < window.taken || t >= window.released)
+                continue;
+            // Paired before the window's end means paired in it; waiting from its start on, that
+            // it waits in it.
+            if ((state & window.slotBit) == 0) {
+                if (t < window.end)
+                    paired |= 1U << bit;
+            } else if (t >= window.start) {
+                waits |= 1U << bit;
+            }
+        }
+        for (const unsigned pattern : patterns_) {
+            if ((pattern & paired) == 0 && (pattern & waits) == waits)
+                return true;
+        }
+        return false;
+    }
+
+    // The most numbers whose waiting is open after a turn: 2 to it bounds the states a turn holds.
+    int mostWaiting() const { return mostWaiting_; }
+
+private:
+    struct Window {
+        State slotBit = 0;
+        std::size_t taken = 0;  // the number's turn
+        std::size_t start = 0;  // from the turn of a neighbour (or its own)
+        std::size_t end = 0;  // to its next neighbour's
+        std::size_t released = 0;  // its last neighbour's turn, where its slot ends
+    };
+
+    std::vector<Window> windows_;  // by pattern bit
+    std::vector<unsigned> patterns_{0};  // this piece's: none for a piece beyond the patterns
+    std::size_t lastRelease_ = 0;  // from here on every state is kept
+    int mostWaiting_ = 0;
+};
 
 }  // namespace koravel

@@ -6,6 +6,7 @@
 
 #include "count/count_plan.h"
 #include "count/state_table.h"
+#include "count/worker_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -13,19 +14,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <random>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace koravel {
 namespace {
 
 constexpr int MaxWidth = 63;
+
+// Buffers from this size up are mapped apart from the heap.
+constexpr std::size_t MappedBytes = 128 << 10;
 
 std::string sizeName(std::size_t bytes)
 {
@@ -69,10 +74,15 @@ class FrontierCount {
     using Output = koravel::Output<Key, Count>;
 
 public:
-    FrontierCount(const std::vector<int>& numbers, const Graph& graph, const Plan& plan, const CountSettings& settings)
-        : numbers_(numbers), graph_(graph), plan_(plan), settings_(settings)
+    FrontierCount(const std::vector<int>& numbers, const Graph& graph, const Plan& plan, const PieceSplit& split,
+        const CountSettings& settings)
+        : numbers_(numbers),
+          graph_(graph),
+          plan_(plan),
+          settings_(settings),
+          split_(split),
+          threads_(settings.threads != 0 ? settings.threads : std::max(1U, std::thread::hardware_concurrency()))
     {
-        threads_ = settings.threads != 0 ? settings.threads : std::max(1U, std::thread::hardware_concurrency());
         // The share of the work done after each turn, weighed by the most states a turn can hold
         // (2 to the numbers waiting), which is where the time goes, not by the count of turns.
         double total = 0;
@@ -91,12 +101,9 @@ public:
     {
         CountOutcome outcome;
         const std::size_t steps = plan_.order.size();
-        // Pieces split the states as soon as there are enough of them to share out evenly, before
-        // the frontier is at its widest; every piece splits at the same turn, as the order is the same.
-        bool split = settings_.piece.of <= 1;
         std::size_t start = 0;
         if (settings_.resume != nullptr) {
-            if (!load(*settings_.resume, start, split))
+            if (!load(*settings_.resume, start))
                 return stoppedWith(outcome, "the checkpoint is not one of this count (its numbers, order and piece)");
         } else {
             tables_[shardOf(0)].add(0, 1);
@@ -104,23 +111,21 @@ public:
         auto saved = std::chrono::steady_clock::now();
         for (std::size_t t = start; t < steps; ++t) {
             if (settings_.checkpoint && std::chrono::steady_clock::now() - saved >= settings_.checkpointEvery) {
-                settings_.checkpoint(checkpointOf(t, split));
+                settings_.checkpoint(checkpointOf(t));
                 saved = std::chrono::steady_clock::now();
             }
             if (const auto failure = step(t)) {
                 // A stop leaves this step's states whole: the count can go on from them.
                 if (failure == "stopped" && settings_.checkpoint)
-                    settings_.checkpoint(checkpointOf(t, split));
+                    settings_.checkpoint(checkpointOf(t));
                 return stoppedWith(outcome, *failure);
             }
-            if (!split && (stateCount() >= PiecesSplitAt * settings_.piece.of || t + 1 == steps)) {
-                keepPiece();
-                split = true;
-            }
+            peakStates_ = std::max(peakStates_, stateCount());
             if (settings_.progress)
                 settings_.progress(workDone_[t]);
         }
         outcome.count = PairingCount{tables_[shardOf(0)].countOf(0)};
+        outcome.peakStates = peakStates_;
         return outcome;
     }
 
@@ -134,9 +139,6 @@ private:
             hash = mix(hash ^ static_cast<std::uint64_t>(value));
         return hash;
     }
-
-    // States per piece at the turn where the pieces part.
-    static constexpr std::size_t PiecesSplitAt = 256;
 
     std::size_t stateCount() const
     {
@@ -155,10 +157,28 @@ private:
         return outcome;
     }
 
-    // One turn: the number is paired with a waiting neighbour, or waits itself.
+    // One turn: the number is paired with a waiting neighbour, or waits itself. The old states
+    // are read in rounds, each round's outputs merged into the new tables before the next is
+    // made, so that the outputs waiting for their merge stay a small part of the memory.
     std::optional<std::string> step(std::size_t t)
     {
         const Turn turn = turnOf(graph_, plan_, t);
+        const std::size_t rounds = std::clamp<std::size_t>(stateCount() / StatesPerRound, 1, MaxRounds);
+        const bool parallel = stateCount() >= StatesWorthThreads;
+        for (std::size_t round = 0; round < rounds; ++round) {
+            if (const auto failure = stepRound(t, turn, round, rounds, parallel))
+                return failure;
+        }
+        for (auto& table : tables_)
+            table.release();
+        std::swap(tables_, next_);
+        return std::nullopt;
+    }
+
+    // A round reads, of each old table, the part that is its own, each worker a share of it.
+    std::optional<std::string> stepRound(
+        std::size_t t, const Turn& turn, std::size_t round, std::size_t rounds, bool parallel)
+    {
         std::atomic<bool> overflow = false;
         std::atomic<bool> stopped = false;
         std::atomic<bool> overLimit = false;
@@ -168,57 +188,79 @@ private:
 
         const auto produce = [&](unsigned worker) {
             auto& boxes = outbox_[worker];
-            for (auto& box : boxes)
+            for (auto& box : boxes) {
                 box.clear();
+                // Smaller buffers would come from the heap, which keeps them when they grow.
+                if (parallel)
+                    box.reserve(MappedBytes / sizeof(Output));
+            }
+            outboxBytes[worker] = boxBytes(boxes);
             std::size_t visited = 0;
+            // A box about to grow counts its new buffer first, beside the old one while it moves.
             const auto emit = [&](State state, Count count) {
-                boxes[shardOf(state)].emplace_back(state, count);
+                if (!split_.keeps(t, state))
+                    return;
+                std::vector<Output>& box = boxes[shardOf(state)];
+                if (box.size() == box.capacity() && settings_.memoryLimit != 0) {
+                    outboxBytes[worker]
+                        = boxBytes(boxes) + std::max<std::size_t>(2 * box.capacity(), 1) * sizeof(Output);
+                    if (tablesBytes + totalOf(outboxBytes) > settings_.memoryLimit) {
+                        overLimit = true;
+                        return;
+                    }
+                }
+                box.emplace_back(state, count);
             };
             for (unsigned shard = 0; shard < threads_; ++shard) {
                 const StateTable& table = tables_[shard];
-                const std::size_t share = (table.capacity() + threads_ - 1) / threads_;
-                table.forEach(share * worker, share * (worker + 1), [&](State state, Count count) {
-                    if ((++visited & 0xFFF) == 0) {
-                        if (stopRequested())
-                            stopped = true;
-                        outboxBytes[worker] = boxBytes(boxes);
-                        if (settings_.memoryLimit != 0 && tablesBytes + totalOf(outboxBytes) > settings_.memoryLimit)
-                            overLimit = true;
-                    }
+                const std::size_t parts = threads_ * rounds;
+                const std::size_t part = (table.capacity() + parts - 1) / parts;
+                const std::size_t from = part * (round * threads_ + worker);
+                table.forEach(from, from + part, [&](State state, Count count) {
+                    if ((++visited & 0xFFF) == 0 && stopRequested())
+                        stopped = true;
                     if (stopped || overLimit)
                         return;
                     turn.advance(state, [&](State next) { emit(next, count); });
                 });
             }
         };
+        // A table that doubles claims its new arrays first (its old ones stay while it copies),
+        // so that the limit holds at the top of the growth too.
+        std::atomic<std::size_t> inUse = 0;
         const auto merge = [&](unsigned shard) {
             StateTable& table = next_[shard];
-            table.clear();
-            for (unsigned worker = 0; worker < threads_; ++worker) {
+            for (unsigned worker = 0; worker < threads_ && !overLimit; ++worker) {
                 for (const Output& output : outbox_[worker][shard]) {
+                    const std::size_t before = table.bytes();
+                    const bool grows = table.growsFor(output.state);
+                    if (grows && settings_.memoryLimit != 0
+                        && inUse.fetch_add(2 * before + GrownFloor) + 2 * before + GrownFloor > settings_.memoryLimit) {
+                        overLimit = true;
+                        return;
+                    }
                     if (!table.add(output.state, output.count()))
                         overflow = true;
+                    if (grows)
+                        inUse -= before + GrownFloor;
                 }
             }
         };
-        const bool parallel = stateCount() >= StatesWorthThreads;
-        inParallel(produce, parallel);
+        pool_.run(produce, parallel);
+        // The old tables stay whole until the step's last round, so that a stop saves them.
         if (stopped || stopRequested())
             return "stopped";
         if (overLimit)
             return overLimitFailure();
         if (const auto failure = checkMemory())
             return failure;
-        // The old states are all in the outboxes now: their tables go before the new ones grow.
-        for (auto& table : tables_)
-            table.release();
-        inParallel(merge, parallel);
+        inUse = memoryInUse();
+        pool_.run(merge, parallel);
+        if (overLimit)
+            return overLimitFailure();
         if (overflow)
             return CountTooWide;
-        std::swap(tables_, next_);
-        if (const auto failure = checkMemory())
-            return failure;
-        return std::nullopt;
+        return checkMemory();
     }
 
     static std::size_t boxBytes(const std::vector<std::vector<Output>>& boxes)
@@ -263,17 +305,16 @@ private:
 
     // A checkpoint: a line that names what it belongs to and where it stands, then each state and
     // its count as three 64-bit words.
-    std::string headerOf(std::size_t turn, bool split) const
+    std::string headerOf(std::size_t turn) const
     {
-        return "koravel-count checkpoint 1 numbers " + std::to_string(fingerprint(numbers_)) + " order "
+        return "koravel-count checkpoint 2 numbers " + std::to_string(fingerprint(numbers_)) + " order "
             + std::to_string(fingerprint(plan_.order)) + " piece " + std::to_string(settings_.piece.index) + "/"
-            + std::to_string(settings_.piece.of) + " turn " + std::to_string(turn) + " split " + (split ? "1" : "0")
-            + "\n";
+            + std::to_string(settings_.piece.of) + " turn " + std::to_string(turn) + "\n";
     }
 
-    std::string checkpointOf(std::size_t turn, bool split) const
+    std::string checkpointOf(std::size_t turn) const
     {
-        std::string bytes = headerOf(turn, split);
+        std::string bytes = headerOf(turn);
         const auto put = [&](std::uint64_t word) {
             bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
         };
@@ -287,7 +328,7 @@ private:
         return bytes;
     }
 
-    bool load(const std::string& checkpoint, std::size_t& turn, bool& split)
+    bool load(const std::string& checkpoint, std::size_t& turn)
     {
         const std::size_t end = checkpoint.find('\n');
         const std::string header = checkpoint.substr(0, end);
@@ -295,8 +336,7 @@ private:
         if (end == std::string::npos || at == std::string::npos)
             return false;
         turn = std::stoul(header.substr(at + 6));
-        split = header.ends_with(" split 1");
-        if (header + "\n" != headerOf(turn, split) || turn >= plan_.order.size()
+        if (header + "\n" != headerOf(turn) || turn >= plan_.order.size()
             || (checkpoint.size() - end - 1) % (3 * sizeof(std::uint64_t)) != 0)
             return false;
         for (std::size_t from = end + 1; from < checkpoint.size(); from += 3 * sizeof(std::uint64_t)) {
@@ -311,65 +351,26 @@ private:
         return true;
     }
 
-    // Only the states of this piece go on.
-    void keepPiece()
-    {
-        for (unsigned shard = 0; shard < threads_; ++shard) {
-            next_[shard].clear();
-            tables_[shard].forEach(0, tables_[shard].capacity(), [&](State state, Count count) {
-                if (mix(state ^ 0x9e3779b97f4a7c15ULL) % settings_.piece.of == settings_.piece.index)
-                    next_[shard].add(state, count);
-            });
-        }
-        std::swap(tables_, next_);
-    }
-
     // A few states are quicker on this thread than the threads are to start.
     static constexpr std::size_t StatesWorthThreads = 1 << 16;
-
-    // Each worker's share, on threads of its own where they can be started (a share whose thread
-    // cannot start is done on this one); what a worker throws, a failed allocation, is thrown
-    // here once every worker has ended.
-    template <typename Work>
-    void inParallel(Work work, bool parallel)
-    {
-        std::exception_ptr failure;
-        std::mutex failureGuard;
-        const auto guarded = [&](unsigned worker) {
-            try {
-                work(worker);
-            } catch (...) {
-                const std::lock_guard lock(failureGuard);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        };
-        std::vector<std::thread> workers;
-        unsigned started = 1;
-        try {
-            for (; parallel && started < threads_; ++started)
-                workers.emplace_back(guarded, started);
-        } catch (const std::system_error&) {
-            // Too many threads for the system's limits: the rest is done here.
-        }
-        guarded(0);
-        for (unsigned worker = started; worker < threads_; ++worker)
-            guarded(worker);
-        for (auto& thread : workers)
-            thread.join();
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+    // Rounds of a step: enough that its outputs wait in boxes of a few MiB a thread.
+    static constexpr std::size_t StatesPerRound = 1 << 21;
+    static constexpr std::size_t MaxRounds = 64;
+    // The bytes of the smallest grown table, which an empty one grows to.
+    static constexpr std::size_t GrownFloor = 16 * (sizeof(Key) + sizeof(Count));
 
     const std::vector<int>& numbers_;
     std::vector<double> workDone_;  // by turn
     const Graph& graph_;
     const Plan& plan_;
     const CountSettings& settings_;
-    unsigned threads_ = 1;
+    const PieceSplit& split_;
+    std::size_t peakStates_ = 0;
+    unsigned threads_;
     std::vector<StateTable> tables_;
     std::vector<StateTable> next_;
     std::vector<std::vector<std::vector<Output>>> outbox_;  // [worker][shard]
+    WorkerPool pool_{threads_};
 };
 
 }  // namespace
@@ -398,23 +399,29 @@ namespace {
 // In 64-bit counts first, which halve a state's bytes, and in 128 bits only where a count needs
 // them: the count is made again, or goes on from the checkpoint it was told.
 template <typename Key>
-CountOutcome countWithKeys(
-    const std::vector<int>& numbers, const Graph& graph, const Plan& plan, const CountSettings& settings)
+CountOutcome countWithKeys(const std::vector<int>& numbers, const Graph& graph, const Plan& plan,
+    const PieceSplit& split, const CountSettings& settings)
 {
     try {
-        CountOutcome outcome = FrontierCount<Key, std::uint64_t>(numbers, graph, plan, settings).run();
+        CountOutcome outcome = FrontierCount<Key, std::uint64_t>(numbers, graph, plan, split, settings).run();
         if (outcome.failure != CountTooWide)
             return outcome;
     } catch (const std::overflow_error&) {
         // The checkpoint to go on from holds wider counts.
     }
-    return FrontierCount<Key, PairingCount>(numbers, graph, plan, settings).run();
+    return FrontierCount<Key, PairingCount>(numbers, graph, plan, split, settings).run();
 }
 
 }  // namespace
 
 CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings& settings)
 {
+#ifdef __GLIBC__
+    // Tables and buffers from 128 KiB up are mapped apart, and so go back to the system when
+    // freed: glibc would otherwise raise that bound to the size of the first freed table and keep
+    // later ones, and the outputs' buffers, in its heaps, past what the limit counts.
+    mallopt(M_MMAP_THRESHOLD, MappedBytes);
+#endif
     if (numbers.size() % 2 != 0)
         return {};
     const Graph graph = squareSumGraph(numbers);
@@ -426,9 +433,12 @@ CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings&
         outcome.failure = "no order of the numbers keeps fewer than 64 waiting at once";
         return outcome;
     }
+    const PieceSplit split(graph, plan, settings.piece.index, settings.piece.of);
+    if (settings.planned)
+        settings.planned(split.mostWaiting());
     try {
-        return plan.width <= 31 ? countWithKeys<std::uint32_t>(numbers, graph, plan, settings)
-                                : countWithKeys<std::uint64_t>(numbers, graph, plan, settings);
+        return plan.width <= 31 ? countWithKeys<std::uint32_t>(numbers, graph, plan, split, settings)
+                                : countWithKeys<std::uint64_t>(numbers, graph, plan, split, settings);
     } catch (const std::bad_alloc&) {
         CountOutcome outcome;
         outcome.failure = "the system has not enough memory for the count; --memory sets a limit below what it has";

@@ -17,7 +17,7 @@ __extension__ typedef unsigned __int128 PairingCount;
 
 std::string toDecimal(PairingCount count);
 
-// Piece index of pieces: the states of an early step are split among the pieces, and their
+// Piece index of pieces: the states of the widest turn are split among the pieces, and their
 // counts add up to the whole.
 struct Piece {
     unsigned index = 0;
@@ -28,6 +28,9 @@ struct CountSettings {
     unsigned threads = 0;  // 0: every core
     std::size_t memoryLimit = 0;  // bytes of tables; 0: none
     Piece piece;
+    // Told once the order is chosen, before the count starts: the most numbers that wait at once
+    // (in the piece), so that 2 to it bounds the states a turn holds.
+    std::function<void(int waiting)> planned;
     // Told now and then, from the counting thread: the share of the work done, 0 to 1.
     std::function<void(double share)> progress;
     // Set from elsewhere (a signal handler) to stop at once.
@@ -47,6 +50,7 @@ struct CountOutcome {
     // beyond 128 bits.
     std::optional<std::string> failure;
     bool stopped = false;
+    std::size_t peakStates = 0;  // the most states held after a turn
 };
 
 // Counts the ways to split numbers (distinct, at most 400 of them, 0 or more) into couples whose

@@ -7,8 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace koravel {
 
@@ -20,6 +27,48 @@ inline std::uint64_t mix(State state)
     state *= 0xc4ceb9fe1a85ec53ULL;
     return state ^ (state >> 33);
 }
+
+// The arrays of a large table in huge pages where the system has them, which spares the kernel
+// most of the page faults of arrays made and freed at every turn.
+template <typename T>
+struct TableAllocator {
+    using value_type = T;
+    static constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+    TableAllocator() = default;
+    template <typename U>
+    TableAllocator(const TableAllocator<U>&)
+    {
+    }
+
+    T* allocate(std::size_t count)
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < HugePage)
+            return std::allocator<T>().allocate(count);
+        void* memory = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(memory);
+    }
+
+    void deallocate(T* memory, std::size_t count)
+    {
+        if (count * sizeof(T) < HugePage)
+            std::allocator<T>().deallocate(memory, count);
+        else
+            std::free(memory);
+    }
+
+    template <typename U>
+    bool operator==(const TableAllocator<U>&) const
+    {
+        return true;
+    }
+};
 
 // A flat open-addressing table from states to counts, grown by doubling. Its keys are as wide as
 // the states need (32 bits for up to 31 waiting numbers), its counts as the count needs (64 bits,
@@ -35,32 +84,44 @@ public:
         used_ = 0;
     }
 
+    // Gives the arrays back: assigning {} would keep them.
     void release()
     {
-        keys_ = {};
-        counts_ = {};
+        decltype(keys_)().swap(keys_);
+        decltype(counts_)().swap(counts_);
         used_ = 0;
     }
 
     std::size_t size() const { return used_; }
     std::size_t bytes() const { return keys_.capacity() * sizeof(Key) + counts_.capacity() * sizeof(Count); }
 
+    // Whether adding the state doubles the table, which holds its old arrays and the new ones
+    // while it copies.
+    bool growsFor(State state) const { return growsOnNextState() && !holds(state); }
+
     // Adds count to the state's; false when the sum would not fit in a Count.
     bool add(State state, Count count)
     {
-        if ((used_ + 1) * 4 > keys_.size() * 3)
+        if (keys_.empty())
             grow();
         const auto key = static_cast<Key>(state);
-        const std::size_t mask = keys_.size() - 1;
-        for (std::size_t at = mix(state) & mask;; at = (at + 1) & mask) {
-            if (keys_[at] == key) {
-                const Count sum = counts_[at] + count;
-                if (sum < count)
-                    return false;
-                counts_[at] = sum;
-                return true;
-            }
-            if (keys_[at] == EmptyKey) {
+        for (;;) {
+            const std::size_t mask = keys_.size() - 1;
+            for (std::size_t at = mix(state) & mask;; at = (at + 1) & mask) {
+                if (keys_[at] == key) {
+                    const Count sum = counts_[at] + count;
+                    if (sum < count)
+                        return false;
+                    counts_[at] = sum;
+                    return true;
+                }
+                if (keys_[at] != EmptyKey)
+                    continue;
+                // Only a new state grows the table, and it is then looked for again.
+                if (growsOnNextState()) {
+                    grow();
+                    break;
+                }
                 keys_[at] = key;
                 counts_[at] = count;
                 ++used_;
@@ -81,22 +142,33 @@ public:
 
     Count countOf(State state) const
     {
+        const std::size_t at = find(state);
+        return at == Missing ? 0 : counts_[at];
+    }
+
+private:
+    static constexpr std::size_t Missing = std::numeric_limits<std::size_t>::max();
+
+    bool holds(State state) const { return find(state) != Missing; }
+    bool growsOnNextState() const { return (used_ + 1) * 4 > keys_.size() * 3; }
+
+    std::size_t find(State state) const
+    {
         if (keys_.empty())
-            return 0;
+            return Missing;
         const auto key = static_cast<Key>(state);
         const std::size_t mask = keys_.size() - 1;
         for (std::size_t at = mix(state) & mask; keys_[at] != EmptyKey; at = (at + 1) & mask) {
             if (keys_[at] == key)
-                return counts_[at];
+                return at;
         }
-        return 0;
+        return Missing;
     }
 
-private:
     void grow()
     {
-        std::vector<Key> keys(std::max<std::size_t>(keys_.size() * 2, 16), EmptyKey);
-        std::vector<Count> counts(keys.size());
+        std::vector<Key, TableAllocator<Key>> keys(std::max<std::size_t>(keys_.size() * 2, 16), EmptyKey);
+        std::vector<Count, TableAllocator<Count>> counts(keys.size());
         const std::size_t mask = keys.size() - 1;
         for (std::size_t from = 0; from < keys_.size(); ++from) {
             if (keys_[from] == EmptyKey)
@@ -111,8 +183,8 @@ private:
         counts_ = std::move(counts);
     }
 
-    std::vector<Key> keys_;
-    std::vector<Count> counts_;
+    std::vector<Key, TableAllocator<Key>> keys_;
+    std::vector<Count, TableAllocator<Count>> counts_;
     std::size_t used_ = 0;
 };
 

@@ -17,8 +17,9 @@ trap 'rm -rf "$scratch"' EXIT
 echo "ok: the count alone, and no progress line, off a terminal"
 
 said=$(script -qec "'$report' --range 40 --count" /dev/null </dev/null | tr '\r' '\n' | sed 's/\x1b\[K//g')
-grep -q "^counting: 100 % done" <<<"$said" && grep -q "^755$" <<<"$said" || fail "on a terminal: $said"
-echo "ok: on a terminal, a progress line, then the count"
+grep -q "^counting, at most 2^9 states a turn: 100 % done" <<<"$said" && grep -q "^755$" <<<"$said" ||
+    fail "on a terminal: $said"
+echo "ok: on a terminal, a progress line with the most states a turn holds, then the count"
 
 env --default-signal "$report" --range 110 --count --threads 1 --memory 4G >"$scratch/out" 2>"$scratch/err" &
 counting=$!
@@ -66,6 +67,18 @@ status=0
 said=$("$report" --range 76 --count --memory 1M 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the count needs more memory than the limit of 1 MiB" ] ||
     fail "a memory limit: status $status, $said"
+# The limit bounds the peak, with the tables' growth and the outputs' buffers: a count that
+# outgrows it ends within 5 % of it (the sanitizers' own memory would hide that).
+if ! ldd "$report" | grep -q libasan; then
+    for limit in 64 512; do
+        peak=$(/usr/bin/python3 -c '
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)' "$report" --range 106 --count --memory "${limit}M")
+        [ "$peak" -le $((limit * 105 / 100)) ] || fail "--memory ${limit}M: a peak of $peak MiB"
+    done
+    echo "ok: a count past its memory limit peaks within 5 % of it"
+fi
 status=0
 said=$("$report" --range 32 --all=10 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$said" = "koravel-report: there are 36 pairings, more than 10; --all=36 lists them all" ] ||

@@ -59,6 +59,26 @@ TEST(PairingCount, PiecesAddUpAndThreadsAgree)
     EXPECT_EQ(toDecimal(countPairings(numbers, many).count), toDecimal(whole));
 }
 
+// Each piece holds about its share of the states where the whole holds the most, not the whole's.
+TEST(PairingCount, PiecesDivideTheStatesOfTheWidestTurns)
+{
+    const std::vector<int> numbers = numbersOf(1, 80);
+    const CountOutcome whole = countPairings(numbers);
+    for (const unsigned pieces : {4U, 16U}) {
+        PairingCount sum = 0;
+        for (unsigned index = 0; index < pieces; ++index) {
+            CountSettings settings;
+            settings.piece = {index, pieces};
+            const CountOutcome piece = countPairings(numbers, settings);
+            sum += piece.count;
+            EXPECT_LE(piece.peakStates * pieces, whole.peakStates * 2)
+                << "piece " << index + 1 << " of " << pieces << ": " << piece.peakStates << " states of the whole's "
+                << whole.peakStates;
+        }
+        EXPECT_EQ(toDecimal(sum), toDecimal(whole.count)) << pieces << " pieces";
+    }
+}
+
 TEST(PairingCount, StopsAtALimitOrWhenAsked)
 {
     CountSettings tight;

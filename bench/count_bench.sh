@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The counter beside its plain peer (single-threaded, std::unordered_map, greedy order): every
 # range 1 to 2 through 1 to LAST_ALL counted, the total time of each; then the largest ranges
-# alone, with their time and peak memory.
+# alone, with their time and peak memory; then pieces beside their whole: the largest piece's
+# peak and all pieces' processor time, and 1 to 110, which only pieces fit.
 # usage: bench/count_bench.sh KORAVEL_REPORT COUNT_PEER
 set -euo pipefail
 report=$1 peer=$2
@@ -32,4 +33,34 @@ for n in 80 84 88 92 96 100 106; do
     read -r seconds kib </tmp/koravel-count-time
     printf '%-12s %24s %10s %9.1f GiB\n' "1 to $n" "$(cat /tmp/koravel-count-out)" "$seconds" "$(echo "$kib / 1048576" | bc -l)"
 done
+
+# usage: pieces N M: the sum of the M pieces of 1 to N, their largest peak and their processor time.
+pieces() {
+    local n=$1 m=$2 sum=0 most=0 cpu=0 k seconds user system kib
+    for k in $(seq 1 "$m"); do
+        /usr/bin/time -f "%e %U %S %M" -o /tmp/koravel-count-time \
+            "$report" --range "$n" --count --piece "$k/$m" --memory 20G >/tmp/koravel-count-out
+        read -r seconds user system kib </tmp/koravel-count-time
+        sum=$(echo "$sum + $(cat /tmp/koravel-count-out)" | BC_LINE_LENGTH=0 bc)
+        cpu=$(echo "$cpu + $user + $system" | bc)
+        [ "$kib" -gt "$most" ] && most=$kib
+    done
+    printf '%-12s %24s %9.0fs %9.2f GiB\n' "$m pieces" "$sum" "$cpu" "$(echo "$most / 1048576" | bc -l)"
+}
+# usage: whole N: the same of the whole count.
+whole() {
+    local seconds user system kib
+    /usr/bin/time -f "%e %U %S %M" -o /tmp/koravel-count-time "$report" --range "$1" --count --memory 20G >/tmp/koravel-count-out
+    read -r seconds user system kib </tmp/koravel-count-time
+    printf '%-12s %24s %9.0fs %9.2f GiB\n' whole "$(cat /tmp/koravel-count-out)" "$(echo "$user + $system" | bc)" \
+        "$(echo "$kib / 1048576" | bc -l)"
+}
+
+echo
+printf '%-12s %24s %10s %13s\n' "1 to 106" count "cpu time" "largest peak"
+whole 106
+for m in 4 16 64; do pieces 106 "$m"; done
+echo
+printf '%-12s %24s %10s %13s\n' "1 to 110" count "cpu time" "largest peak"
+pieces 110 16
 rm -f /tmp/koravel-count-time /tmp/koravel-count-out

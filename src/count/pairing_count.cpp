@@ -169,8 +169,17 @@ private:
             if (const auto failure = stepRound(t, turn, round, rounds, parallel))
                 return failure;
         }
-        for (auto& table : tables_)
-            table.release();
+        // The old tables' arrays, emptied, take the next step's states, unless they are much larger
+        // than the new ones: made and freed at every step, arrays cost more in page faults than
+        // the counting does.
+        pool_.run(
+            [&](unsigned shard) {
+                if (tables_[shard].capacity() > 2 * next_[shard].capacity())
+                    tables_[shard].release();
+                else
+                    tables_[shard].clear();
+            },
+            parallel);
         std::swap(tables_, next_);
         return std::nullopt;
     }

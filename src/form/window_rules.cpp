@@ -121,6 +121,16 @@ Rectangle stripPlace(Size client, int stripHeight)
     return {0, client.height - stripHeight, client.width, stripHeight};
 }
 
+Rectangle controlsView(Size client, int stripHeight)
+{
+    return {0, 0, client.width, std::max(0, client.height - stripHeight)};
+}
+
+Size smallestClient(int stripTextWidth, int stripHeight, int firstRowBottom, int scrollBarExtent)
+{
+    return {stripTextWidth, firstRowBottom + scrollBarExtent + stripHeight};
+}
+
 int scaledToDpi(int pixels, int dpi)
 {
     return static_cast<int>(std::lround(static_cast<double>(pixels) * dpi / 96));

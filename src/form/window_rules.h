@@ -19,6 +19,14 @@ Rectangle frameInWorkArea(const Rectangle& workArea, Size frame);
 // place.
 Rectangle stripPlace(Size client, int stripHeight);
 
+// Where the controls above the strip are seen: the client above the strip. Where that is smaller
+// than the form laid out, the controls scroll in it, so that each can be reached.
+Rectangle controlsView(Size client, int stripHeight);
+
+// The smallest client: as wide as the strip's text, and as high as the strip with the form's
+// first row (down to firstRowBottom) and a scroll bar above it; the rest of the form scrolls.
+Size smallestClient(int stripTextWidth, int stripHeight, int firstRowBottom, int scrollBarExtent);
+
 // A length of the form, laid out at 96 dots per inch, at another DPI, rounded to the nearest.
 int scaledToDpi(int pixels, int dpi);
 Rectangle scaledToDpi(const Rectangle& place, int dpi);

@@ -13,9 +13,12 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 TForm1* Form1 = nullptr;
 
@@ -120,6 +123,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // description, which screen readers say when the list takes the focus.
     possiblepairs->setAccessibleDescription(Label1->text());
     sizeFontInPoints(*Memo1);
+    placeControlsInScrollingView();
+    setSmallestSize();
     announcer_ = new Announcer(this);
     StaticText1->keepReadable();
     // Screen readers take a widget that receives a button's clicks for one that the button
@@ -149,11 +154,49 @@ void TForm1::StaticText1Click()
     QDesktopServices::openUrl(QUrl::fromEncoded(koravel::MakerUrl));
 }
 
+// The controls keep their places in a view of their own above the strip; at the form's size or
+// larger the view shows them all, unmoved, and no scroll bar. A control that takes the focus is
+// scrolled into sight.
+void TForm1::placeControlsInScrollingView()
+{
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("form"));
+    form->resize(width(), height() - StaticText1->height());
+    for (QWidget* control : controls) {
+        if (control != StaticText1)
+            control->setParent(form);
+    }
+    controlsView_ = new QScrollArea(this);
+    controlsView_->setObjectName(QStringLiteral("controlsView"));
+    controlsView_->setFrameShape(QFrame::NoFrame);
+    controlsView_->setFocusPolicy(Qt::NoFocus);
+    controlsView_->setWidget(form);
+    controlsView_->lower();
+    // Moving the controls to another parent forgets their tab order.
+    QWidget::setTabOrder(Memo1, SolveBtn);
+    QWidget::setTabOrder(SolveBtn, possiblepairs);
+    QWidget::setTabOrder(possiblepairs, Verbose);
+}
+
+void TForm1::setSmallestSize()
+{
+    int firstRowBottom = height();
+    for (const QWidget* control : controlsView_->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        firstRowBottom = std::min(firstRowBottom, control->geometry().bottom() + 1);
+    const auto smallest = koravel::form::smallestClient(StaticText1->sizeHint().width(), StaticText1->height(),
+        firstRowBottom, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    setMinimumSize(smallest.width, smallest.height);
+}
+
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const auto strip = koravel::form::stripPlace({width(), height()}, StaticText1->height());
+    const koravel::form::Size client{width(), height()};
+    const auto strip = koravel::form::stripPlace(client, StaticText1->height());
     StaticText1->setGeometry(strip.left, strip.top, strip.width, strip.height);
+    const auto view = koravel::form::controlsView(client, StaticText1->height());
+    controlsView_->setGeometry(view.left, view.top, view.width, view.height);
 }
 
 // By its frame, when the window manager says beforehand what frame it will draw; the client

@@ -6,6 +6,7 @@
 #include "ui_U_Koravel.h"
 
 #include <QFont>
+#include <QScrollArea>
 #include <QWidget>
 
 class Announcer;
@@ -27,8 +28,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeControlsInScrollingView();
+    void setSmallestSize();
     void centreOnScreen();
     Announcer* announcer_ = nullptr;  // tells screen readers what a search found
+    QScrollArea* controlsView_ = nullptr;  // every control but the strip
 };
 
 // The one window, created at start-up.

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +58,8 @@ private slots:
 
     void resizingMovesOnlyTheStrip_data();
     void resizingMovesOnlyTheStrip();
+    void aSmallClientScrollsToEveryControl();
+    void theSmallestSizeKeepsTheStripAndTheFirstRow();
     void tabVisitsTheControlsInOrder();
     void stripClickOpensTheMakersPageOnly();
     void doubleClickOnTheStripOpensThePageOnce();
@@ -77,6 +81,9 @@ private slots:
 
 private:
     QStringList reportLines() const;
+    QWidget* control(const char* name) const;
+    QRect placeInClient(const QWidget* control) const;
+    QScrollArea* controlsView() const;
     QMap<QString, QRect> geometries() const;
     void clickSearch() const { QTest::mouseClick(form->SolveBtn, Qt::LeftButton); }
 
@@ -91,12 +98,29 @@ QStringList FormTest::reportLines() const
     return lines;
 }
 
+QWidget* FormTest::control(const char* name) const
+{
+    return form->findChild<QWidget*>(QLatin1String(name));
+}
+
+// Where a control is drawn in the client area, in whatever it stands in there.
+QRect FormTest::placeInClient(const QWidget* control) const
+{
+    return {control->mapTo(form.get(), QPoint(0, 0)), control->size()};
+}
+
 QMap<QString, QRect> FormTest::geometries() const
 {
     QMap<QString, QRect> result;
-    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        result.insert(control->objectName(), control->geometry());
+    for (const auto& expected : koravel::expected::Controls)
+        result.insert(QLatin1String(expected.name), placeInClient(control(expected.name)));
     return result;
+}
+
+// The view that holds every control but the strip.
+QScrollArea* FormTest::controlsView() const
+{
+    return form->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 QStringList toQt(const std::vector<std::string>& lines)
@@ -168,9 +192,9 @@ void FormTest::controlsKeepTheirPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    const QWidget* control = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    const QWidget* control = form->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(placeInClient(control), geometry);
     QVERIFY(control->isVisible());
 }
 
@@ -231,7 +255,6 @@ void FormTest::resizingMovesOnlyTheStrip_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("larger") << QSize(1200, 800);
     QTest::newRow("narrower and shorter") << QSize(500, 300);
-    QTest::newRow("tiny") << QSize(40, 30);
     QTest::newRow("very large") << QSize(5000, 4000);
     QTest::newRow("back to the designed size") << QSize(847, 520);
 }
@@ -245,6 +268,62 @@ void FormTest::resizingMovesOnlyTheStrip()
     QCOMPARE(form->size(), size);
     expected["StaticText1"] = QRect(0, size.height() - 20, size.width(), 20);
     QCOMPARE(geometries(), expected);
+    const bool fits
+        = size.width() >= koravel::expected::ClientWidth && size.height() >= koravel::expected::ClientHeight;
+    // The scroll bars follow the view's size once events have run.
+    QTRY_COMPARE(
+        controlsView()->horizontalScrollBar()->isVisible() || controlsView()->verticalScrollBar()->isVisible(), !fits);
+}
+
+// Where the client is smaller than the form, the controls scroll above the strip, which keeps
+// to the bottom at the full width: each control can be scrolled into sight, by its scroll bars or
+// by the focus.
+void FormTest::aSmallClientScrollsToEveryControl()
+{
+    const QSize size(520, 320);
+    form->resize(size);
+    QVERIFY(QTest::qWaitFor([&] { return form->size() == size; }));
+    QScrollArea* view = controlsView();
+    QCOMPARE(placeInClient(view), QRect(0, 0, size.width(), size.height() - koravel::expected::StripHeight));
+    QCOMPARE(placeInClient(form->StaticText1), QRect(0, 300, 520, 20));
+    QTRY_VERIFY(view->horizontalScrollBar()->isVisible() && view->verticalScrollBar()->isVisible());
+    const QRect seen = QRect(view->viewport()->mapTo(form.get(), QPoint(0, 0)), view->viewport()->size());
+    // Wholly in sight where it fits, else filling the view; an editor brings its text cursor
+    // into sight, a few pixels inside its edge, and a list too tall its middle.
+    const auto inSight = [&](const QRect& place) {
+        const QRect shown = seen.intersected(place);
+        return shown.width() >= std::min(place.width(), seen.width()) * 9 / 10
+            && shown.height() >= std::min(place.height(), seen.height()) * 9 / 10;
+    };
+    for (const auto& expected : koravel::expected::Controls) {
+        if (QLatin1String(expected.name) == QLatin1String("StaticText1"))
+            continue;
+        QWidget* shown = control(expected.name);
+        view->ensureWidgetVisible(shown, 0, 0);
+        QVERIFY2(inSight(placeInClient(shown)), expected.name);
+    }
+    view->horizontalScrollBar()->setValue(0);
+    view->verticalScrollBar()->setValue(0);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->SolveBtn->setFocus();
+    QTest::keyClick(form->SolveBtn, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->possiblepairs);
+    QVERIFY2(inSight(placeInClient(form->possiblepairs)), "the focus brings the list into sight");
+}
+
+void FormTest::theSmallestSizeKeepsTheStripAndTheFirstRow()
+{
+    form->resize(40, 30);
+    QVERIFY(QTest::qWaitFor([&] { return form->size() == form->minimumSize(); }));
+    const QRect strip = placeInClient(form->StaticText1);
+    QCOMPARE(strip.bottom(), form->height() - 1);
+    QVERIFY2(form->StaticText1->sizeHint().width() <= strip.width(), "the strip's text is whole");
+    QScrollArea* view = controlsView();
+    const QRect button = placeInClient(form->SolveBtn);
+    const int seenBottom = view->viewport()->mapTo(form.get(), QPoint(0, view->viewport()->height())).y();
+    QVERIFY2(button.bottom() < seenBottom, "the form's first row, with Search, is in sight");
+    QCOMPARE(view->geometry().bottom() + 1, strip.top());
 }
 
 void FormTest::tabVisitsTheControlsInOrder()
@@ -448,9 +527,11 @@ void FormTest::screenReadersHearTheResultOnceWithoutAFocusMove()
             QStringLiteral("The search report now holds %1. The hostess, 1, dances with 15.").arg(lines));
         QCOMPARE(QApplication::focusWidget(), form->SolveBtn);
     }
-    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const bool ofTheForm
-            = std::any_of(std::begin(koravel::expected::Controls), std::end(koravel::expected::Controls),
+    QList<QWidget*> shown = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    shown += controlsView()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : shown) {
+        const bool ofTheForm = control == controlsView()
+            || std::any_of(std::begin(koravel::expected::Controls), std::end(koravel::expected::Controls),
                 [control](const auto& expected) { return control->objectName() == QLatin1String(expected.name); });
         QVERIFY2(ofTheForm || !control->isVisible(), "nothing is drawn beyond the form's controls");
     }

@@ -43,24 +43,28 @@ struct TableAllocator {
 
     T* allocate(std::size_t count)
     {
-        const std::size_t bytes = count * sizeof(T);
-        if (bytes < HugePage)
-            return std::allocator<T>().allocate(count);
-        void* memory = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
-        if (memory == nullptr)
-            throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-        madvise(memory, bytes, MADV_HUGEPAGE);
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes >= HugePage) {
+            void* memory = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            madvise(memory, bytes, MADV_HUGEPAGE);
+            return static_cast<T*>(memory);
+        }
 #endif
-        return static_cast<T*>(memory);
+        return std::allocator<T>().allocate(count);
     }
 
     void deallocate(T* memory, std::size_t count)
     {
-        if (count * sizeof(T) < HugePage)
-            std::allocator<T>().deallocate(memory, count);
-        else
+#ifdef MADV_HUGEPAGE
+        if (count * sizeof(T) >= HugePage) {
             std::free(memory);
+            return;
+        }
+#endif
+        std::allocator<T>().deallocate(memory, count);
     }
 
     template <typename U>

@@ -49,7 +49,7 @@ constexpr WindowsControl windowsControlFor(form::Kind kind)
     case form::Kind::Memo: return {L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE};
     case form::Kind::Button: return {L"BUTTON", BS_PUSHBUTTON, 0};
     case form::Kind::ReportList: return {L"LISTBOX", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL, WS_EX_CLIENTEDGE};
-    case form::Kind::Label: return {L"STATIC", SS_LEFT | WS_CLIPSIBLINGS, 0};
+    case form::Kind::Label: return {L"STATIC", SS_LEFT, 0};
     case form::Kind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX, 0};
     }
     return {L"STATIC", 0, 0};
@@ -282,7 +282,7 @@ void TForm1::createControls()
         const WindowsControl kind = windowsControlFor(control.kind);
         const DWORD tabStop = control.tab >= 0 ? WS_TABSTOP : 0;
         HWND created = CreateWindowExW(kind.exStyle, kind.windowClass, windowsText(control.text).c_str(),
-            WS_CHILD | WS_VISIBLE | tabStop | kind.style, 0, 0, 0, 0, Handle,
+            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | tabStop | kind.style, 0, 0, 0, 0, Handle,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
         controls_[index] = created;
         if (control.checked)
@@ -302,6 +302,13 @@ void TForm1::createControls()
     subclass(Memo1, memoProcedure);
     subclass(possiblepairs, listProcedure);
     subclass(StaticText1, stripProcedure);
+    for (HWND* bar : {&acrossBar_, &downBar_}) {
+        *bar = CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | (bar == &acrossBar_ ? SBS_HORZ : SBS_VERT), 0, 0, 0,
+            0, Handle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    // The strip and the scroll bars lie over the controls that scroll under them.
+    for (HWND above : {acrossBar_, downBar_, StaticText1})
+        SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // Places, fonts and row heights are the form's at 96 dots per inch, scaled to the monitor's.
@@ -313,13 +320,11 @@ void TForm1::applyDpi(UINT dpi)
     formFont_ = formFont(dpi, false, false);
     stripFont_ = formFont(dpi, Strip.bold, Strip.underline);
     for (std::size_t index = 0; index < std::size(form::Controls); ++index) {
-        HWND window = controls_[index];
-        const auto place = form::scaledToDpi(form::Controls[index].place, static_cast<int>(dpi));
-        SetWindowPos(window, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(index == StripIndex ? stripFont_ : formFont_), TRUE);
+        SendMessageW(
+            controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(index == StripIndex ? stripFont_ : formFont_), TRUE);
     }
     SendMessageW(possiblepairs, LB_SETITEMHEIGHT, 0, scaled(form::ListRowHeight));
-    placeStrip();
+    layOut();
     DeleteObject(oldForm);
     DeleteObject(oldStrip);
 }
@@ -335,14 +340,126 @@ void TForm1::placeOnWorkArea()
     SetWindowPos(Handle, nullptr, placed.left, placed.top, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A static control does not redraw its centred text when it is resized, so it is told to.
-void TForm1::placeStrip()
+// The strip along the bottom; above it the controls at their places, less how far they are
+// scrolled, with scroll bars where the form is larger than what the client shows of it. A static
+// control does not redraw its centred text when it is resized, so the strip is told to.
+void TForm1::layOut()
 {
     RECT client;
     GetClientRect(Handle, &client);
-    const auto strip = form::stripPlace({client.right, client.bottom}, scaled(Strip.place.height));
+    const int stripHeight = scaled(Strip.place.height);
+    const auto strip = form::stripPlace({client.right, client.bottom}, stripHeight);
     SetWindowPos(StaticText1, nullptr, strip.left, strip.top, strip.width, strip.height, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(StaticText1, nullptr, TRUE);
+
+    const auto view = form::controlsView({client.right, client.bottom}, stripHeight);
+    const int formWidth = scaled(form::ClientSize.width);
+    const int formHeight = scaled(form::ClientSize.height) - stripHeight;
+    const int barWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
+    const int barHeight = GetSystemMetricsForDpi(SM_CYHSCROLL, dpi_);
+    bool across = formWidth > view.width;
+    const bool down = formHeight > view.height - (across ? barHeight : 0);
+    across = formWidth > view.width - (down ? barWidth : 0);
+    const int seenWidth = view.width - (down ? barWidth : 0);
+    const int seenHeight = view.height - (across ? barHeight : 0);
+    scrolled_.x = std::clamp(static_cast<int>(scrolled_.x), 0, std::max(0, formWidth - seenWidth));
+    scrolled_.y = std::clamp(static_cast<int>(scrolled_.y), 0, std::max(0, formHeight - seenHeight));
+    for (std::size_t index = 0; index < std::size(form::Controls); ++index) {
+        if (index == StripIndex)
+            continue;
+        const auto place = form::scaledToDpi(form::Controls[index].place, static_cast<int>(dpi_));
+        SetWindowPos(controls_[index], nullptr, place.left - scrolled_.x, place.top - scrolled_.y, place.width,
+            place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const auto show = [](HWND bar, bool shown, int length, int seen, LONG at) {
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, length - 1, static_cast<UINT>(seen), at, 0};
+        SetScrollInfo(bar, SB_CTL, &info, TRUE);
+        ShowWindow(bar, shown ? SW_SHOWNA : SW_HIDE);
+    };
+    SetWindowPos(acrossBar_, nullptr, 0, view.height - barHeight, seenWidth, barHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(downBar_, nullptr, view.width - barWidth, 0, barWidth, seenHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    show(acrossBar_, across, formWidth, seenWidth, scrolled_.x);
+    show(downBar_, down, formHeight, seenHeight, scrolled_.y);
+}
+
+// A scroll bar's line is a row of the report list; its page what it shows.
+void TForm1::scrollBy(int bar, int code)
+{
+    HWND scrollBar = bar == SB_HORZ ? acrossBar_ : downBar_;
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(scrollBar, SB_CTL, &info);
+    LONG& at = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
+    const int line = scaled(form::ListRowHeight);
+    switch (code) {
+    case SB_LINEUP: at -= line; break;
+    case SB_LINEDOWN: at += line; break;
+    case SB_PAGEUP: at -= static_cast<LONG>(info.nPage); break;
+    case SB_PAGEDOWN: at += static_cast<LONG>(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: at = info.nTrackPos; break;
+    case SB_TOP: at = 0; break;
+    case SB_BOTTOM: at = info.nMax; break;
+    default: return;
+    }
+    layOut();
+}
+
+// As little scrolling as brings the control wholly into sight, or, where it is larger than the
+// view, its top left corner.
+void TForm1::bringIntoSight(HWND control)
+{
+    const auto listed = std::find(controls_.begin(), controls_.end(), control);
+    const bool scrolls = IsWindowVisible(acrossBar_) || IsWindowVisible(downBar_);
+    if (listed == controls_.end() || control == StaticText1 || !scrolls)
+        return;
+    const auto place = form::scaledToDpi(form::Controls[listed - controls_.begin()].place, static_cast<int>(dpi_));
+    SCROLLINFO across{sizeof across, SIF_PAGE, 0, 0, 0, 0, 0};
+    SCROLLINFO down{sizeof down, SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(acrossBar_, SB_CTL, &across);
+    GetScrollInfo(downBar_, SB_CTL, &down);
+    const auto nearest = [](LONG at, int start, int length, UINT seen) {
+        const int shown = static_cast<int>(seen);
+        if (start < at)
+            return static_cast<LONG>(start);
+        if (length > shown)  // its start in sight is enough
+            return start < at + shown ? at : static_cast<LONG>(start);
+        return start + length > at + shown ? static_cast<LONG>(start + length - shown) : at;
+    };
+    scrolled_ = {nearest(scrolled_.x, place.left, place.width, IsWindowVisible(acrossBar_) ? across.nPage : INT_MAX),
+        nearest(scrolled_.y, place.top, place.height, IsWindowVisible(downBar_) ? down.nPage : INT_MAX)};
+    layOut();
+}
+
+void TForm1::followFocus()
+{
+    HWND focus = GetFocus();
+    if (focus == seenFocus_)
+        return;
+    seenFocus_ = focus;
+    bringIntoSight(focus);
+}
+
+// The frame of the smallest client: the strip's text whole, and the form's first row in sight.
+form::Size TForm1::smallestFrame() const
+{
+    HDC deviceContext = GetDC(StaticText1);
+    const HGDIOBJ previous = SelectObject(deviceContext, stripFont_);
+    const std::wstring text = windowsText(Strip.text);
+    SIZE textSize{};
+    GetTextExtentPoint32W(deviceContext, text.c_str(), static_cast<int>(text.size()), &textSize);
+    SelectObject(deviceContext, previous);
+    ReleaseDC(StaticText1, deviceContext);
+    int firstRowBottom = INT_MAX;
+    for (std::size_t index = 0; index < std::size(form::Controls); ++index) {
+        if (index != StripIndex)
+            firstRowBottom
+                = std::min(firstRowBottom, form::Controls[index].place.top + form::Controls[index].place.height);
+    }
+    const auto client = form::smallestClient(
+        textSize.cx, scaled(Strip.place.height), scaled(firstRowBottom), GetSystemMetricsForDpi(SM_CYHSCROLL, dpi_));
+    RECT frame{0, 0, client.width, client.height};
+    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, 0, dpi_);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void TForm1::showReportMenu(POINT at)
@@ -426,7 +543,16 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         break;
-    case WM_SIZE: placeStrip(); return 0;
+    case WM_SIZE: layOut(); return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL: scrollBy(from == acrossBar_ ? SB_HORZ : SB_VERT, LOWORD(wParam)); return 0;
+    case WM_GETMINMAXINFO: {
+        if (stripFont_ == nullptr)  // asked before the controls are made
+            break;
+        const form::Size smallest = smallestFrame();
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest.width, smallest.height};
+        return 0;
+    }
     case WM_DPICHANGED: {
         applyDpi(HIWORD(wParam));
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -455,7 +581,7 @@ bool isEscape(const MSG& message)
         && message.wParam == VK_ESCAPE;
 }
 
-void dispatchMessage(const TForm1& form, MSG& message)
+void dispatchMessage(TForm1& form, MSG& message)
 {
     if (isEscape(message) && (message.hwnd == form.Handle || IsChild(form.Handle, message.hwnd)))
         return;
@@ -463,9 +589,10 @@ void dispatchMessage(const TForm1& form, MSG& message)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    form.followFocus();
 }
 
-int runMessageLoop(const TForm1& form)
+int runMessageLoop(TForm1& form)
 {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0)

@@ -21,6 +21,8 @@ public:
 
     void SolveBtnClick();
     void StaticText1Click();
+    // Scrolls the controls so that the one with the focus is in sight, when it has moved.
+    void followFocus();
 
     HWND Handle = nullptr;
     HWND StaticText1 = nullptr;
@@ -36,12 +38,21 @@ private:
     void createControls();
     void applyDpi(UINT dpi);
     void placeOnWorkArea();
-    void placeStrip();
+    void layOut();
+    void placeScrollBars(const koravel::form::Rectangle& view, bool across, bool down);
+    void scrollBy(int bar, int code);
+    void bringIntoSight(HWND control);
+    koravel::form::Size smallestFrame() const;
     void showReportMenu(POINT at);  // the list's Copy and Copy all, at a point on the screen
     int scaled(int pixels) const { return koravel::form::scaledToDpi(pixels, static_cast<int>(dpi_)); }
 
     // The controls in the order of the form's table.
     std::array<HWND, std::size(koravel::form::Controls)> controls_{};
+    // Where the client is smaller than the form, the controls above the strip scroll by these.
+    HWND acrossBar_ = nullptr;
+    HWND downBar_ = nullptr;
+    POINT scrolled_{0, 0};
+    HWND seenFocus_ = nullptr;  // the control last brought into sight by the focus
 
     bool comInitialised_ = false;
     UINT dpi_ = 96;
@@ -54,8 +65,9 @@ private:
 extern TForm1* Form1;
 
 // Hands one message to the window as its loop does: through the dialog manager (Tab, Enter,
-// Space), with Escape closing nothing.
-void dispatchMessage(const TForm1& form, MSG& message);
+// Space), with Escape closing nothing, and the control that has the focus then scrolled into
+// sight.
+void dispatchMessage(TForm1& form, MSG& message);
 
 // Runs the message loop until the window is closed.
-int runMessageLoop(const TForm1& form);
+int runMessageLoop(TForm1& form);

@@ -63,7 +63,7 @@ std::vector<std::string> reportLines(HWND list)
 }
 
 // Hands a key to the window's dialog manager, as its message loop does.
-void pressKey(const TForm1& form, HWND focused, WPARAM key)
+void pressKey(TForm1& form, HWND focused, WPARAM key)
 {
     for (const UINT message : {UINT{WM_KEYDOWN}, UINT{WM_KEYUP}}) {
         MSG event{focused, message, key, message == WM_KEYUP ? 0xC0000001 : 1, 0, {}};
@@ -72,7 +72,7 @@ void pressKey(const TForm1& form, HWND focused, WPARAM key)
 }
 
 // Lets the window's message loop run for a while, as it does between a user's actions.
-void pumpMessages(const TForm1& form, DWORD milliseconds)
+void pumpMessages(TForm1& form, DWORD milliseconds)
 {
     const ULONGLONG until = GetTickCount64() + milliseconds;
     while (GetTickCount64() < until) {
@@ -105,14 +105,14 @@ void sendKeys(std::initializer_list<WORD> keys)
 
 // Types keys as a person does, and lets the window's message loop, with its dialog manager,
 // handle them.
-void typeKeys(const TForm1& form, std::initializer_list<WORD> keys)
+void typeKeys(TForm1& form, std::initializer_list<WORD> keys)
 {
     sendKeys(keys);
     pumpMessages(form, 500);
 }
 
 // Presses Ctrl+C through the system's input queue.
-void typeControlC(const TForm1& form)
+void typeControlC(TForm1& form)
 {
     INPUT inputs[] = {keyInput(VK_CONTROL, 0), keyInput('C', 0), keyInput('C', KEYEVENTF_KEYUP),
         keyInput(VK_CONTROL, KEYEVENTF_KEYUP)};
@@ -582,6 +582,100 @@ TEST_F(Win32Form, StripTextStaysCentredAndWholeAtEveryWidth)
     }
 }
 
+// The window's scroll bar across or down, if it has one.
+HWND scrollBar(const TForm1& form, bool across)
+{
+    struct Search {
+        bool across;
+        HWND found;
+    } search{across, nullptr};
+    EnumChildWindows(
+        form.Handle,
+        [](HWND child, LPARAM data) {
+            auto* wanted = reinterpret_cast<Search*>(data);
+            const bool vertical = (GetWindowLongW(child, GWL_STYLE) & SBS_VERT) != 0;
+            if (classOf(child) == "ScrollBar" && vertical != wanted->across)
+                wanted->found = child;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool scrolls(const TForm1& form)
+{
+    return IsWindowVisible(scrollBar(form, true)) || IsWindowVisible(scrollBar(form, false));
+}
+
+void resizeClient(const TForm1& form, int width, int height)
+{
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form.Handle, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(form.Handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+}
+
+// What the client shows of the form: above the strip, less the scroll bars.
+RECT seenPart(const TForm1& form)
+{
+    RECT seen;
+    GetClientRect(form.Handle, &seen);
+    seen.bottom = clientPlaceOf(form.StaticText1).top;
+    if (HWND across = scrollBar(form, true); IsWindowVisible(across))
+        seen.bottom = clientPlaceOf(across).top;
+    if (HWND down = scrollBar(form, false); IsWindowVisible(down))
+        seen.right = clientPlaceOf(down).left;
+    return seen;
+}
+
+// Wholly where it fits, else its top left corner.
+bool inSight(const RECT& seen, const RECT& place)
+{
+    const bool fitsAcross = place.right - place.left <= seen.right - seen.left;
+    const bool fitsDown = place.bottom - place.top <= seen.bottom - seen.top;
+    return place.left >= seen.left && place.top >= seen.top && (!fitsAcross || place.right <= seen.right)
+        && (!fitsDown || place.bottom <= seen.bottom);
+}
+
+// Where the client is smaller than the form, at any DPI, the controls scroll above the strip:
+// the focus brings each into sight, and the scroll bars the label.
+TEST_F(Win32Form, ASmallClientScrollsToEveryControl)
+{
+    for (const UINT dpi : {96U, 120U, 144U, 192U}) {
+        RECT suggested{0, 0, 1000, 600};
+        SendMessageW(form_->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        if (dpi == 96)
+            resizeClient(*form_, 520, 320);
+        RECT client;
+        GetClientRect(form_->Handle, &client);
+        const RECT strip = clientPlaceOf(form_->StaticText1);
+        SCOPED_TRACE(
+            std::to_string(dpi) + " dpi, " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+        ASSERT_TRUE(IsWindowVisible(scrollBar(*form_, true)) && IsWindowVisible(scrollBar(*form_, false)));
+        EXPECT_EQ(strip.bottom, client.bottom);
+        EXPECT_EQ(strip.right - strip.left, client.right);
+        EXPECT_EQ(clientPlaceOf(scrollBar(*form_, true)).bottom, strip.top) << "the scroll bar keeps above the strip";
+        const RECT seen = seenPart(*form_);
+        for (HWND control : {form_->Memo1, form_->SolveBtn, form_->possiblepairs, form_->Verbose}) {
+            SetFocus(control);
+            form_->followFocus();
+            EXPECT_TRUE(inSight(seen, clientPlaceOf(control))) << classOf(control);
+        }
+        SendMessageW(form_->Handle, WM_HSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(scrollBar(*form_, true)));
+        SendMessageW(form_->Handle, WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(scrollBar(*form_, false)));
+        EXPECT_TRUE(inSight(seen, clientPlaceOf(form_->Label1))) << "scrolled to the top right, the label shows";
+    }
+}
+
+TEST_F(Win32Form, TheSmallestSizeKeepsTheStripWholeAndTheFirstRow)
+{
+    resizeClient(*form_, 60, 40);
+    RECT client;
+    GetClientRect(form_->Handle, &client);
+    EXPECT_GE(client.right, textWidthOf(form_->StaticText1)) << "the strip's text is whole";
+    EXPECT_LT(clientPlaceOf(form_->SolveBtn).bottom, seenPart(*form_).bottom + 1) << "Search is in sight";
+    EXPECT_EQ(clientPlaceOf(form_->StaticText1).bottom, client.bottom);
+}
+
 TEST_F(Win32Form, ResizingMovesOnlyTheStrip)
 {
     std::map<std::string, RECT> before;
@@ -602,6 +696,7 @@ TEST_F(Win32Form, ResizingMovesOnlyTheStrip)
             EXPECT_EQ(place.right, expectedPlace.right);
             EXPECT_EQ(place.bottom, expectedPlace.bottom);
         }
+        EXPECT_EQ(scrolls(*form_), width < expected::ClientWidth || height < expected::ClientHeight);
     }
 }
 

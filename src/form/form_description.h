@@ -38,6 +38,7 @@ struct Control {
     Rectangle place;  // in the client area, at 96 dots per inch
     const char* text;  // caption, or the memo's lines separated by \n
     const char* accessibleName;
+    const char* accessibleDescription;
     int tab;  // the place in the tab order, -1 for none
     bool checked;
     bool bold;

@@ -77,7 +77,8 @@ def main(form_path, output_path):
         tab = tab_order.index(name) if name in tab_order else -1
         rows.append(
             f"    {{\"{name}\", {kind_of(control)}, {{{left}, {top}, {width}, {height}}}, {cxx_text(text)},\n"
-            f"        {cxx_text(text_of(control, 'accessibleName'))}, {tab}, {str(flag_of(control, 'checked')).lower()}, "
+            f"        {cxx_text(text_of(control, 'accessibleName'))}, {cxx_text(text_of(control, 'accessibleDescription'))},\n"
+            f"        {tab}, {str(flag_of(control, 'checked')).lower()}, "
             f"{font_flag_of(control, 'bold')}, {font_flag_of(control, 'underline')}}},")
     _, _, client_width, client_height = rectangle_of(window)
     with open(output_path, "w", encoding="utf-8") as output:

@@ -183,8 +183,8 @@ LRESULT CALLBACK memoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
 }
 
 // Screen readers read a control's name from its label; the memo and the list have none beside
-// them, so they are given the form's accessible names through Dynamic Annotation, and the list
-// the label's words as its description, as in the Qt window.
+// them, so they are given the form's accessible names and descriptions through Dynamic
+// Annotation, and the list the label's words as its description, as in the Qt window.
 void annotate(HWND control, const MSAAPROPID& property, const char* text)
 {
     if (*text == '\0')
@@ -288,6 +288,7 @@ void TForm1::createControls()
         if (control.checked)
             SendMessageW(created, BM_SETCHECK, BST_CHECKED, 0);
         annotate(created, PROPID_ACC_NAME, control.accessibleName);
+        annotate(created, PROPID_ACC_DESCRIPTION, control.accessibleDescription);
     }
     StaticText1 = controls_[StripIndex];
     Memo1 = controls_[form::indexNamed(form::Controls, "Memo1")];

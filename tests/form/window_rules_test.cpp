@@ -74,6 +74,17 @@ TEST(WindowRules, KeepsTheStripAlongTheBottomAtFullWidth)
     EXPECT_EQ(stripPlace({100, 10}, 20), (Rectangle{0, -10, 100, 20})) << "a client lower than the strip";
 }
 
+// The controls are seen above the strip, in all of the client's width; the smallest client holds
+// the strip's text and, above a scroll bar, the form's first row.
+TEST(WindowRules, ShowsTheControlsAboveTheStripDownToTheSmallestClient)
+{
+    EXPECT_EQ(controlsView({847, 520}, 20), (Rectangle{0, 0, 847, 500}));
+    EXPECT_EQ(controlsView({500, 300}, 30), (Rectangle{0, 0, 500, 270}));
+    EXPECT_EQ(controlsView({100, 10}, 20), (Rectangle{0, 0, 100, 0})) << "a client lower than the strip";
+    EXPECT_EQ(smallestClient(470, 20, 41, 17), (Size{470, 78}));
+    EXPECT_EQ(smallestClient(705, 30, 62, 26), (Size{705, 118})) << "at 144 dpi";
+}
+
 TEST(WindowRules, ScalesPlacesAndFontsToTheDpi)
 {
     struct Case {

@@ -30,6 +30,7 @@ inline constexpr int StripHeight = 20;
 inline constexpr int FontPixelHeight = 13;
 inline constexpr int ListRowHeight = 16;
 inline constexpr int PuzzleLines = 22;
+inline constexpr char PuzzleDescription[] = "The puzzle of the hostess and her 17 guests";
 
 inline constexpr char Title[] = "Koravel";
 inline constexpr char SearchCaption[] = "Search";

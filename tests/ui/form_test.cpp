@@ -216,6 +216,7 @@ void FormTest::showsItsTextsAndSettings()
 
     QCOMPARE(form->possiblepairs->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(form->Memo1->accessibleName(), QStringLiteral("Puzzle"));
+    QCOMPARE(form->Memo1->accessibleDescription(), QLatin1String(koravel::expected::PuzzleDescription));
     QCOMPARE(form->possiblepairs->accessibleName(), QStringLiteral("Search report"));
     QVERIFY(!form->StaticText1->text().isEmpty());
 }

@@ -302,7 +302,7 @@ std::wstring taken(BSTR text)
     return kept;
 }
 
-TEST_F(Win32Form, NamesTheMemoAndTheListForScreenReaders)
+TEST_F(Win32Form, NamesAndDescribesTheMemoAndTheListForScreenReaders)
 {
     if (runningUnderWine())
         GTEST_SKIP() << "Wine 8's oleacc does not read names set by Dynamic Annotation back";
@@ -320,6 +320,11 @@ TEST_F(Win32Form, NamesTheMemoAndTheListForScreenReaders)
     EXPECT_EQ(list->get_accDescription(self(), &description), S_OK);
     EXPECT_EQ(taken(description), textOfWide(form_->Label1)) << "the label's words describe the list";
     list->Release();
+    IAccessible* puzzle = accessibleOf(form_->Memo1);
+    EXPECT_EQ(puzzle->get_accDescription(self(), &description), S_OK);
+    const std::string expectedDescription = expected::PuzzleDescription;
+    EXPECT_EQ(taken(description), std::wstring(expectedDescription.begin(), expectedDescription.end()));
+    puzzle->Release();
 }
 
 // The window answers for the strip itself, so this is read back under Wine too.

@@ -6,6 +6,7 @@
 #include "form/window_rules.h"
 #include "settings/build_settings.h"
 #include "ui/announcer.h"
+#include "ui/focus_ring.h"
 #include "ui/frame_extents.h"
 #include "ui/list_widget_report.h"
 
@@ -127,6 +128,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setSmallestSize();
     announcer_ = new Announcer(this);
     StaticText1->keepReadable();
+    for (QWidget* control :
+        {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(SolveBtn), static_cast<QWidget*>(Verbose)})
+        FocusRing::keepOn(*control);
     // Screen readers take a widget that receives a button's clicks for one that the button
     // controls; with the button itself as the receiver, Search controls nothing but the search.
     connect(SolveBtn, &QPushButton::clicked, SolveBtn, [this] { SolveBtnClick(); });

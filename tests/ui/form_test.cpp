@@ -67,6 +67,8 @@ private slots:
     void keysOnTheFocusedButtonRunTheSearch_data();
     void keysOnTheFocusedButtonRunTheSearch();
     void focusedEmptyReportShowsTheFocus();
+    void focusedControlsShowTheFocusInEveryTheme_data();
+    void focusedControlsShowTheFocusInEveryTheme();
     void assistiveTechnologyFindsTheLinkAndTheWindow();
     void screenReadersHearTheResultOnceWithoutAFocusMove();
     void screenReadersHearTheListWithItsLabel();
@@ -407,6 +409,45 @@ void FormTest::focusedEmptyReportShowsTheFocus()
     const double contrast = koravel::form::contrastRatio(
         {frame.red(), frame.green(), frame.blue()}, {base.red(), base.green(), base.blue()});
     QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("focus frame at %1:1").arg(contrast)));
+}
+
+void FormTest::focusedControlsShowTheFocusInEveryTheme_data()
+{
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QColor>("highlight");
+    QTest::newRow("light") << QColor(0xef, 0xef, 0xef) << QColor(0x30, 0x8c, 0xc6);
+    QTest::newRow("dark") << QColor(0x35, 0x35, 0x35) << QColor(0x2a, 0x82, 0xda);
+}
+
+// Reached by Tab, each control is ringed at 3:1 against the face around it; without the focus,
+// not.
+void FormTest::focusedControlsShowTheFocusInEveryTheme()
+{
+    QFETCH(QColor, face);
+    QFETCH(QColor, highlight);
+    QPalette theme = form->palette();
+    theme.setColor(QPalette::Window, face);
+    theme.setColor(QPalette::Highlight, highlight);
+    form->setPalette(theme);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->Verbose->setFocus();
+    QWidget* before = form->Verbose;
+    for (QWidget* next : QList<QWidget*>{form->Memo1, form->SolveBtn, form->possiblepairs, form->Verbose}) {
+        const QImage unfocused = next->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+        before = next;
+        if (next == form->possiblepairs)
+            continue;  // its own test
+        const QImage focused = next->grab().toImage();
+        const QColor ring = focused.pixelColor(0, focused.height() / 2);
+        const double contrast = koravel::form::contrastRatio(
+            {ring.red(), ring.green(), ring.blue()}, {face.red(), face.green(), face.blue()});
+        QVERIFY2(contrast >= koravel::form::FocusContrast,
+            qPrintable(QStringLiteral("%1: the ring at %2:1").arg(next->objectName()).arg(contrast)));
+        QVERIFY2(unfocused.pixelColor(0, focused.height() / 2) != ring, qPrintable(next->objectName()));
+    }
 }
 
 void FormTest::assistiveTechnologyFindsTheLinkAndTheWindow()

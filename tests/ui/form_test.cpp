@@ -274,8 +274,10 @@ void FormTest::resizingMovesOnlyTheStrip()
     const bool fits
         = size.width() >= koravel::expected::ClientWidth && size.height() >= koravel::expected::ClientHeight;
     // The scroll bars follow the view's size once events have run.
-    QTRY_COMPARE(
-        controlsView()->horizontalScrollBar()->isVisible() || controlsView()->verticalScrollBar()->isVisible(), !fits);
+    QVERIFY(QTest::qWaitFor([&] {
+        const QScrollArea* view = controlsView();
+        return (view->horizontalScrollBar()->isVisible() || view->verticalScrollBar()->isVisible()) == !fits;
+    }));
 }
 
 // Where the client is smaller than the form, the controls scroll above the strip, which keeps
@@ -289,7 +291,8 @@ void FormTest::aSmallClientScrollsToEveryControl()
     QScrollArea* view = controlsView();
     QCOMPARE(placeInClient(view), QRect(0, 0, size.width(), size.height() - koravel::expected::StripHeight));
     QCOMPARE(placeInClient(form->StaticText1), QRect(0, 300, 520, 20));
-    QTRY_VERIFY(view->horizontalScrollBar()->isVisible() && view->verticalScrollBar()->isVisible());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return view->horizontalScrollBar()->isVisible() && view->verticalScrollBar()->isVisible(); }));
     const QRect seen = QRect(view->viewport()->mapTo(form.get(), QPoint(0, 0)), view->viewport()->size());
     // Wholly in sight where it fits, else filling the view; an editor brings its text cursor
     // into sight, a few pixels inside its edge, and a list too tall its middle.

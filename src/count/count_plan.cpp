@@ -12,6 +12,24 @@
 namespace koravel {
 namespace {
 
+// By turn, how many numbers wait after it: taken, with a neighbour still to come. Into waiting,
+// with change as room to count in, so that a search over orders makes no arrays of its own.
+void countWaitingAfter(
+    const std::vector<int>& turn, const std::vector<int>& lastTurn, std::vector<int>& change, std::vector<int>& waiting)
+{
+    change.assign(turn.size() + 1, 0);
+    for (std::size_t v = 0; v < turn.size(); ++v) {
+        if (lastTurn[v] > turn[v]) {
+            ++change[static_cast<std::size_t>(turn[v])];
+            --change[static_cast<std::size_t>(lastTurn[v])];
+        }
+    }
+    waiting.resize(turn.size());
+    int now = 0;
+    for (std::size_t t = 0; t < turn.size(); ++t)
+        waiting[t] = now += change[t];
+}
+
 Plan planFor(const Graph& graph, std::vector<int> order)
 {
     const std::size_t size = graph.size();
@@ -100,7 +118,7 @@ Plan narrowPlan(const Graph& graph)
 class OrderCost {
 public:
     explicit OrderCost(const Graph& graph)
-        : graph_(graph), turn_(graph.size()), change_(graph.size() + 1), powers_(graph.size() + 1)
+        : graph_(graph), turn_(graph.size()), lastTurn_(graph.size()), powers_(graph.size() + 1)
     {
         for (std::size_t width = 0; width < powers_.size(); ++width)
             powers_[width] = std::ldexp(1.0, static_cast<int>(width));
@@ -108,32 +126,26 @@ public:
 
     double operator()(const std::vector<int>& order)
     {
-        const std::size_t size = order.size();
-        for (std::size_t t = 0; t < size; ++t)
+        for (std::size_t t = 0; t < order.size(); ++t)
             turn_[static_cast<std::size_t>(order[t])] = static_cast<int>(t);
-        std::fill(change_.begin(), change_.end(), 0);
-        for (std::size_t v = 0; v < size; ++v) {
-            int last = -1;
+        for (std::size_t v = 0; v < order.size(); ++v) {
+            lastTurn_[v] = -1;
             for (const int u : graph_[v])
-                last = std::max(last, turn_[static_cast<std::size_t>(u)]);
-            if (last > turn_[v]) {
-                ++change_[static_cast<std::size_t>(turn_[v])];
-                --change_[static_cast<std::size_t>(last)];
-            }
+                lastTurn_[v] = std::max(lastTurn_[v], turn_[static_cast<std::size_t>(u)]);
         }
+        countWaitingAfter(turn_, lastTurn_, change_, waiting_);
         double cost = 0;
-        int waiting = 0;
-        for (std::size_t t = 0; t < size; ++t) {
-            waiting += change_[t];
+        for (const int waiting : waiting_)
             cost += powers_[static_cast<std::size_t>(waiting)];
-        }
         return cost;
     }
 
 private:
     const Graph& graph_;
     std::vector<int> turn_;
+    std::vector<int> lastTurn_;
     std::vector<int> change_;
+    std::vector<int> waiting_;
     std::vector<double> powers_;
 };
 
@@ -216,23 +228,6 @@ Turn turnOf(const Graph& graph, const Plan& plan, std::size_t t)
 
 namespace {
 
-// By turn, how many numbers wait after it: taken, with a neighbour still to come.
-std::vector<int> waitingAfterTurns(const Plan& plan)
-{
-    std::vector<int> change(plan.order.size() + 1, 0);
-    for (std::size_t v = 0; v < plan.turn.size(); ++v) {
-        if (plan.lastTurn[v] > plan.turn[v]) {
-            ++change[static_cast<std::size_t>(plan.turn[v])];
-            --change[static_cast<std::size_t>(plan.lastTurn[v])];
-        }
-    }
-    std::vector<int> waiting;
-    int now = 0;
-    for (std::size_t t = 0; t < plan.order.size(); ++t)
-        waiting.push_back(now += change[t]);
-    return waiting;
-}
-
 // A number's windows: between its own turn or a neighbour's and its next neighbour's.
 std::vector<std::pair<std::size_t, std::size_t>> windowsOf(const Graph& graph, const Plan& plan, std::size_t v)
 {
@@ -254,7 +249,9 @@ std::vector<std::pair<std::size_t, std::size_t>> windowsOf(const Graph& graph, c
 // to the numbers waiting less those in chosen windows; a number once.
 PieceSplit::PieceSplit(const Graph& graph, const Plan& plan, unsigned index, unsigned pieces)
 {
-    const std::vector<int> waiting = waitingAfterTurns(plan);
+    std::vector<int> change;
+    std::vector<int> waiting;
+    countWaitingAfter(plan.turn, plan.lastTurn, change, waiting);
     std::vector<int> covered(waiting.size(), 0);
     const auto mostWaiting = [&] {
         int most = 0;

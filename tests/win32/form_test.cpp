@@ -660,9 +660,12 @@ TEST_F(Win32Form, ASmallClientScrollsToEveryControl)
         EXPECT_EQ(strip.right - strip.left, client.right);
         EXPECT_EQ(clientPlaceOf(scrollBar(*form_, true)).bottom, strip.top) << "the scroll bar keeps above the strip";
         const RECT seen = seenPart(*form_);
+        // Tab typed through the system's input queue, from the control before the memo round to it.
+        SetForegroundWindow(form_->Handle);
+        SetFocus(form_->Verbose);
         for (HWND control : {form_->Memo1, form_->SolveBtn, form_->possiblepairs, form_->Verbose}) {
-            SetFocus(control);
-            form_->followFocus();
+            typeKeys(*form_, {VK_TAB});
+            ASSERT_EQ(GetFocus(), control) << classOf(control);
             EXPECT_TRUE(inSight(seen, clientPlaceOf(control))) << classOf(control);
         }
         SendMessageW(form_->Handle, WM_HSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(scrollBar(*form_, true)));

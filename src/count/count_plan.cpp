@@ -294,9 +294,21 @@ PieceSplit::PieceSplit(const Graph& graph, const Plan& plan, unsigned index, uns
         ++bits;
     }
     mostWaiting_ = mostWaiting();
-    patterns_.clear();
-    for (unsigned pattern = index; pattern < (1U << bits); pattern += pieces)
-        patterns_.push_back(pattern);
+    const unsigned patterns = 1U << bits;
+    fixed_ = patterns - 1;
+    if (patterns < pieces) {  // fewer windows than the pieces need: those beyond hold nothing
+        pattern_ = index;
+        empty_ = index >= patterns;
+        return;
+    }
+    // The first pieces take two patterns each, apart only in bit 0, so that M pieces share 2^bits.
+    const unsigned doubled = patterns - pieces;
+    if (index < doubled) {
+        fixed_ &= ~1U;
+        pattern_ = 2 * index;
+    } else {
+        pattern_ = index + doubled;
+    }
 }
 
 }  // namespace koravel

@@ -53,10 +53,12 @@ Turn turnOf(const Graph& graph, const Plan& plan, std::size_t t);
 
 // How the pieces of a count part: each of a few numbers is told whether it is still waiting
 // after a turn at which it can be neither paired nor left, one from which its next neighbour's
-// turn is far (its window); each piece takes some of these patterns. A state whose pattern
-// cannot be one of its piece's ends at once, so that in a window its number's bit is fixed and the
-// piece holds about half the states there. The windows are chosen to cover the turns that hold the
-// most states. The pieces' pairings are disjoint, so their counts add up to the whole.
+// turn is far (its window); each piece takes the patterns that agree on some of these bits (all of
+// them, or all but one where the pieces are fewer than the patterns). A state that disagrees ends
+// at once, so that in a window its number's bit is fixed and the piece holds about half the states
+// there. Each bit is told apart on its own, so a piece's patterns are exactly those its fixed bits
+// allow. The windows are chosen to cover the turns that hold the most states. The pieces'
+// pairings are disjoint, so their counts add up to the whole.
 class PieceSplit {
 public:
     PieceSplit(const Graph& graph, const Plan& plan, unsigned index, unsigned pieces);
@@ -64,8 +66,8 @@ public:
     // Whether the state after turn t may still lead to the piece's pairings.
     bool keeps(std::size_t t, State state) const
     {
-        if (patterns_.empty() || t >= lastRelease_)
-            return !patterns_.empty();
+        if (empty_ || t >= lastRelease_)
+            return !empty_;
         unsigned waits = 0;
         unsigned paired = 0;
         for (std::size_t bit = 0; bit < windows_.size(); ++bit) {
@@ -81,11 +83,7 @@ public:
                 waits |= 1U << bit;
             }
         }
-        for (const unsigned pattern : patterns_) {
-            if ((pattern & paired) == 0 && (pattern & waits) == waits)
-                return true;
-        }
-        return false;
+        return (paired & fixed_ & pattern_) == 0 && (waits & fixed_ & ~pattern_) == 0;
     }
 
     // The most numbers whose waiting is open after a turn: 2 to it bounds the states a turn holds.
@@ -101,7 +99,9 @@ private:
     };
 
     std::vector<Window> windows_;  // by pattern bit
-    std::vector<unsigned> patterns_{0};  // this piece's: none for a piece beyond the patterns
+    unsigned fixed_ = 0;  // the bits the piece fixes
+    unsigned pattern_ = 0;  // their values: 1 for waiting in the window
+    bool empty_ = false;  // a piece beyond the patterns
     std::size_t lastRelease_ = 0;  // from here on every state is kept
     int mostWaiting_ = 0;
 };

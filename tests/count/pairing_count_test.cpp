@@ -59,6 +59,20 @@ TEST(PairingCount, PiecesAddUpAndThreadsAgree)
     EXPECT_EQ(toDecimal(countPairings(numbers, many).count), toDecimal(whole));
 }
 
+// Pieces fewer than the patterns take two patterns each: still every pairing exactly once.
+TEST(PairingCount, PiecesOfAnyNumberAddUp)
+{
+    for (unsigned pieces = 2; pieces <= 12; ++pieces) {
+        PairingCount sum = 0;
+        for (unsigned index = 0; index < pieces; ++index) {
+            CountSettings piece;
+            piece.piece = {index, pieces};
+            sum += countPairings(numbersOf(1, 40), piece).count;
+        }
+        EXPECT_EQ(toDecimal(sum), "755") << pieces << " pieces of 1 to 40";
+    }
+}
+
 // Each piece holds about its share of the states where the whole holds the most, not the whole's.
 TEST(PairingCount, PiecesDivideTheStatesOfTheWidestTurns)
 {

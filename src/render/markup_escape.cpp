@@ -1,4 +1,4 @@
-// Escaping for markup, one character at a time.
+// Escaping for markup and for JSON in it, one character at a time.
 #include "render/markup_escape.h"
 
 namespace koravel {
@@ -18,6 +18,27 @@ std::string markupEscaped(std::string_view text)
         }
     }
     return escaped;
+}
+
+std::string scriptJsonString(std::string_view text)
+{
+    constexpr const char* Hex = "0123456789abcdef";
+    std::string quoted = "\"";
+    quoted.reserve(text.size() + 2);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || c == '<') {
+            quoted += "\\u00";
+            quoted += Hex[byte >> 4];
+            quoted += Hex[byte & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
 }
 
 }  // namespace koravel

@@ -1,14 +1,15 @@
-// The page's markup: a section per step with its picture, and the report with each line tagged
-// with its step, for the script to mark.
+// The page's markup: a section per step with its heading and summary, the one picture, and the
+// data from which the script shows each step's picture and writes the report.
 #include "render/steps_page.h"
 
 #include "render/markup_escape.h"
-#include "render/pairing_graph_svg.h"
 #include "render/search_steps.h"
+#include "render/step_picture.h"
 #include "render/steps_page_assets.h"
 #include "report/report_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace koravel {
 namespace {
@@ -187,16 +188,12 @@ StepText stepText(const Report& read, const SearchStep& step)
     return {FinalStepId, "Final", "The final assignment", finalSummary(read)};
 }
 
-// Drawn straight into the page: a large range's sections run to megabytes.
-void appendStepSections(
-    std::string& page, const Report& read, const std::vector<SearchStep>& steps, const std::vector<StepText>& texts)
+// Each step's heading and summary; the picture follows them, shared by all.
+void appendStepSections(std::string& page, const std::vector<StepText>& texts)
 {
-    for (std::size_t index = 0; index < steps.size(); ++index) {
-        const StepText& text = texts[index];
+    for (const StepText& text : texts) {
         page += "<section class=\"step\" id=\"" + text.id + "\">\n<h2>" + markupEscaped(text.heading)
-            + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n";
-        appendStepGraph(page, read, steps[index]);
-        page += "</section>\n";
+            + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n</section>\n";
     }
 }
 
@@ -208,14 +205,23 @@ std::string stepLinks(const std::vector<StepText>& texts)
     return links + "</ol>\n";
 }
 
-// The report's lines in markup, the non-empty ones in blocks tagged with their step: the lines
-// a pass writes belong to that pass, a remark's line to its own step, the final assignment's to
-// the final step, the empty lines between to none.
-class StepTaggedText final : public SearchListener, private ReportList {
+// The report as the page's script writes it, in JSON: its lines in blocks, the non-empty ones
+// tagged with their step (the lines a pass writes belong to that pass, a remark's line to its
+// own step, the final assignment's to the final step), the empty lines between them loose. A
+// candidate's line is written once, in "lines"; a pass's candidates are those of the pass before
+// but for the ones it drops ("d"), or, where the order is new, listed ("l"). So the page grows
+// with the report's changes, not with its length.
+class ReportData final : public SearchListener, private ReportList {
 public:
-    StepTaggedText() : writer_(*this) {}
+    ReportData() : writer_(*this) {}
 
-    void searchBegins(int first, int last) override { writer_.searchBegins(first, last); }
+    void searchBegins(int first, int last) override
+    {
+        first_ = first;
+        count_ = last - first + 1;
+        lineOf_.assign(static_cast<std::size_t>(count_) * static_cast<std::size_t>(count_), -1);
+        writer_.searchBegins(first, last);
+    }
     void passBegins(int passNo) override
     {
         passNo_ = passNo;
@@ -223,7 +229,17 @@ public:
         step_ = passStepId(passNo);
         writer_.passBegins(passNo);
     }
-    void candidate(int x, int y) override { writer_.candidate(x, y); }
+    // A couple's line is the same each time, so the writer writes it once.
+    void candidate(int x, int y) override
+    {
+        if (const int known = lineOf(x, y); known >= 0) {
+            addCandidate(known);
+            return;
+        }
+        candidate_ = Couple{x, y};
+        writer_.candidate(x, y);
+        candidate_.reset();
+    }
     void forcedPairing(int x, int y) override { writer_.forcedPairing(x, y); }
     void noCandidateLeft(int number) override
     {
@@ -251,55 +267,146 @@ public:
         writer_.finalAssignment(partners, finding);
     }
 
-    std::string markup()
+    std::string json()
     {
-        closeGroup();
-        return markup_;
+        closeBlock();
+        std::string json = "{";
+        appendJsonArray(json, "lines", candidateLines_, scriptJsonString);
+        json += ",\"blocks\":[";
+        json += blocks_;
+        return json + "]}";
     }
 
 private:
-    void clear() override { markup_.clear(); }
+    struct Block {
+        std::string step;
+        std::vector<std::string> before;  // the lines before its candidates
+        std::vector<int> candidates;  // the candidates' lines, by their number in "lines"
+        std::vector<std::string> after;
+    };
+
+    void clear() override {}
     void append(const std::string& line) override
     {
         if (line.empty()) {
-            closeGroup();
-            markup_ += '\n';
+            closeBlock();
+            addEntry("\"\"");
             return;
         }
-        if (group_ != step_) {
-            closeGroup();
-            markup_ += "<span class=\"step-lines\" data-step=\"" + step_ + "\">";
-            group_ = step_;
+        openBlock();
+        if (candidate_) {
+            lineOf(candidate_->x, candidate_->y) = static_cast<int>(candidateLines_.size());
+            candidateLines_.push_back(line);
+            addCandidate(lineOf(candidate_->x, candidate_->y));
+            return;
         }
-        markup_ += "<span class=\"line\">" + markupEscaped(line) + "</span>\n";
+        (block_->candidates.empty() ? block_->before : block_->after).push_back(line);
     }
 
-    // A step's lines are a block of their own, so that the page marks the block, and a report
-    // of thousands of lines keeps its layout.
-    void closeGroup()
+    int& lineOf(int x, int y)
     {
-        if (group_.empty())
+        const auto offset = [&](int number) {
+            return static_cast<std::size_t>(number - first_);
+        };
+        return lineOf_[offset(x) * static_cast<std::size_t>(count_) + offset(y)];
+    }
+
+    void openBlock()
+    {
+        if (block_ && block_->step == step_)
             return;
-        markup_ += "</span>";
-        group_.clear();
+        closeBlock();
+        block_ = Block{step_, {}, {}, {}};
+    }
+
+    void addCandidate(int line)
+    {
+        openBlock();
+        if (block_->after.empty())
+            block_->candidates.push_back(line);
+        else
+            block_->after.push_back(candidateLines_[static_cast<std::size_t>(line)]);
+    }
+
+    void closeBlock()
+    {
+        if (!block_)
+            return;
+        std::string entry = "{\"s\":" + scriptJsonString(block_->step);
+        appendLines(entry, "a", block_->before);
+        if (!block_->candidates.empty()) {
+            const std::optional<std::vector<int>> dropped = droppedFrom(lastCandidates_, block_->candidates);
+            entry += ',';
+            appendJsonArray(entry, dropped ? "d" : "l", dropped ? *dropped : block_->candidates, jsonNumber);
+            lastCandidates_ = block_->candidates;
+        }
+        appendLines(entry, "b", block_->after);
+        addEntry(entry + "}");
+        block_.reset();
+    }
+
+    // The entries of before that are not in after, where after is before with them left out.
+    static std::optional<std::vector<int>> droppedFrom(const std::vector<int>& before, const std::vector<int>& after)
+    {
+        std::vector<int> dropped;
+        std::size_t kept = 0;
+        for (const int line : before) {
+            if (kept < after.size() && after[kept] == line)
+                ++kept;
+            else
+                dropped.push_back(line);
+        }
+        if (kept < after.size())
+            return std::nullopt;
+        return dropped;
+    }
+
+    static void appendLines(std::string& entry, const char* name, const std::vector<std::string>& lines)
+    {
+        if (lines.empty())
+            return;
+        entry += ',';
+        appendJsonArray(entry, name, lines, scriptJsonString);
+    }
+
+    void addEntry(const std::string& entry)
+    {
+        if (!blocks_.empty())
+            blocks_ += ",\n";
+        blocks_ += entry;
     }
 
     void nextRemark() { step_ = remarkStepId(passNo_, remarks_++); }
 
     ReportWriter writer_;
+    int first_ = 1;
+    int count_ = 0;
     int passNo_ = 0;
     std::size_t remarks_ = 0;
     std::string step_;
-    std::string group_;  // the step whose block of lines is open, if any
-    std::string markup_;
+    std::optional<Couple> candidate_;  // whose line the writer is writing
+    std::vector<int> lineOf_;  // by the couple's numbers, its line's number in candidateLines_
+    std::vector<std::string> candidateLines_;
+    std::optional<Block> block_;  // the block being filled
+    std::vector<int> lastCandidates_;  // of the last block that had any
+    std::string blocks_;
 };
 
-// The leading newline is the one a parser drops after <pre>, so the text is the report exactly.
-std::string reportText(const Report& read)
+std::string reportData(const Report& read)
 {
-    StepTaggedText text;
-    replay(read, text);
-    return "<pre id=\"report\" tabindex=\"0\">\n" + text.markup() + "</pre>\n";
+    ReportData data;
+    replay(read, data);
+    return data.json();
+}
+
+// The script writes the report's text; without it, the page says where to read it.
+std::string reportSection(const Report& read)
+{
+    const std::string command
+        = "koravel-report --range " + std::to_string(read.first) + "-" + std::to_string(read.last);
+    return "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n"
+           "<pre id=\"report\" tabindex=\"0\"></pre>\n<noscript><p>The page's script writes the report here; "
+        + command + " prints it.</p></noscript>\n</section>\n";
 }
 
 // Inline style and script only: the page loads nothing, and its policy says so to the browser.
@@ -354,12 +461,15 @@ std::string renderStepsPage(const Report& read)
     std::vector<StepText> texts;
     for (const SearchStep& step : steps)
         texts.push_back(stepText(read, step));
+    const StepPicture picture = stepPicture(read, steps);
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
         + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n";
-    appendStepSections(page, read, steps, texts);
-    page += "</div>\n<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n";
-    page += reportText(read);
-    page += "</section>\n</main>\n<script>";
+    appendStepSections(page, texts);
+    page += "<p id=\"print-note\" class=\"print-note\">The picture shows the final assignment.</p>\n";
+    page += "<div class=\"picture\">\n" + picture.svg + "</div>\n</div>\n";
+    page += reportSection(read);
+    page += "</main>\n<script type=\"application/json\" id=\"page-data\">{\"picture\":" + picture.json
+        + ",\n\"report\":" + reportData(read) + "}</script>\n<script>";
     page += StepsPageScript;
     page += "</script>\n</body>\n</html>\n";
     return page;

@@ -1,8 +1,11 @@
 // The steps page's script: shows one step at a time, keeps it in the address (#pass=3, #final) so
-// that it can be linked and Back returns to the step before, and marks exactly that step's lines.
+// that it can be linked and Back returns to the step before, draws the step on the page's one
+// picture from the changes each step makes, writes the report from its data, and marks exactly
+// that step's lines.
 (() => {
   "use strict";
-  const steps = Array.from(document.querySelectorAll("section.step"));
+  const data = JSON.parse(document.getElementById("page-data").textContent);
+  const sections = Array.from(document.querySelectorAll("section.step"));
   const links = Array.from(document.querySelectorAll(".step-links a"));
   const report = document.getElementById("report");
   const status = document.getElementById("status");
@@ -10,8 +13,8 @@
   let current = -1;
 
   // Without script the address jumps to a step's section; with it the step is shown in place.
-  const ids = steps.map((step) => step.id);
-  steps.forEach((step) => step.removeAttribute("id"));
+  const ids = sections.map((section) => section.id);
+  sections.forEach((section) => section.removeAttribute("id"));
   const notice = document.getElementById("notice");
   // An address that names no step (an old link, a typing slip) shows the first step, and says so.
   const stepFromAddress = () => {
@@ -22,13 +25,147 @@
     return Math.max(0, index);
   };
 
-  // Each step's lines stand in blocks of their own; the current step's blocks are marked by an
-  // attribute that screen readers announce and the style sheet highlights, which costs a step
-  // switch no layout of the report.
+  // The picture shows the final step as written; each step's state is its changes from the
+  // first step on, and drawing it changes only the elements that differ from what is shown.
+  const picture = (() => {
+    const holder = document.querySelector(".picture");
+    const graph = holder.querySelector("svg.graph");
+    const legend = holder.querySelector("svg.legend");
+    const steps = data.picture.steps;
+    const roles = ["off"].concat(data.picture.roles);
+    const couples = Array.from(graph.querySelectorAll("g.couples")).flatMap((group) => Array.from(group.children));
+    const badges = Array.from(graph.querySelector("g.badges").children);
+    const numbers = graph.querySelector("g.numbers").children;  // a disc and its label, for each number
+    const rings = Array.from(graph.querySelector("g.rings").children);
+    const heading = graph.querySelector("text");
+    const title = graph.querySelector("title");
+    const legendRows = Array.from(holder.querySelector("template.legend-rows").content.firstElementChild.children);
+    const shownRows = legend.querySelector("g.rows");
+    const firstRow = Number(legend.getAttribute("data-first-row"));
+    const rowHeight = Number(legend.getAttribute("data-row-height"));
+    const width = legend.viewBox.baseVal.width;
+
+    const stateAt = (index) => {
+      const state = {
+        roles: new Uint8Array(couples.length),
+        badges: new Int32Array(badges.length),
+        taken: new Uint8Array(numbers.length / 2),
+        step: steps[index],
+      };
+      for (let at = 0; at <= index; ++at) {
+        const step = steps[at];
+        for (let i = 0; i < step.c.length; i += 2) state.roles[step.c[i]] = step.c[i + 1];
+        for (let i = 0; i < step.b.length; i += 2) state.badges[step.b[i]] = step.b[i + 1];
+        step.n.forEach((offset) => { state.taken[offset] ^= 1; });
+      }
+      return state;
+    };
+    let shown = stateAt(steps.length - 1);
+
+    const drawNumber = (offset, taken) => {
+      const hostess = offset === 0;
+      numbers[2 * offset].setAttribute("class", "number" + (hostess ? " hostess" : "") + (taken ? " taken" : ""));
+      const label = numbers[2 * offset + 1];
+      if (taken || hostess) label.setAttribute("class", taken ? "on-taken" : "on-hostess");
+      else label.removeAttribute("class");
+    };
+
+    // Only the legend's own picture changes its size: the graph, whose size stays, is not laid
+    // out again.
+    const drawLegend = (rows, height) => {
+      shownRows.replaceChildren(...rows.map((row, place) => {
+        const copy = legendRows[row].cloneNode(true);
+        copy.setAttribute("transform", "translate(0 " + (firstRow + place * rowHeight) + ")");
+        return copy;
+      }));
+      legend.setAttribute("height", height);
+      legend.setAttribute("viewBox", "0 0 " + width + " " + height);
+    };
+
+    const draw = (index) => {
+      const target = stateAt(index);
+      target.roles.forEach((role, i) => {
+        if (role !== shown.roles[i]) couples[i].setAttribute("class", roles[role]);
+      });
+      target.badges.forEach((pass, i) => {
+        if (pass === shown.badges[i]) return;
+        badges[i].classList.toggle("off", pass === 0);
+        if (pass > 0) badges[i].lastElementChild.textContent = pass;
+      });
+      target.taken.forEach((taken, offset) => {
+        if (taken !== shown.taken[offset]) drawNumber(offset, taken === 1);
+      });
+      shown.step.r.forEach((ring) => rings[ring].setAttribute("class", "ring off"));
+      target.step.r.forEach((ring) => rings[ring].setAttribute("class", "ring"));
+      if (target.step.g.join() !== shown.step.g.join()) drawLegend(target.step.g, target.step.y);
+      heading.textContent = target.step.h;
+      title.textContent = target.step.t;
+      shown = target;
+    };
+    return { holder, draw, elements: couples.length };
+  })();
+
+  // The report's text, written from its data once the first picture is drawn. Each step's lines
+  // stand in blocks of their own; the current step's blocks are marked by an attribute that screen
+  // readers announce and the style sheet highlights, line by line as wide as its text, which costs
+  // a step switch no layout. A block's lines come in chunks that the browser lays out only near
+  // the view, each sized meanwhile from its lines and the height a line takes, measured once.
+  const ChunkLines = 2048;
   const blocksOf = new Map(ids.map((id) => [id, []]));
-  document.querySelectorAll("#report .step-lines").forEach((block) => {
-    if (blocksOf.has(block.dataset.step)) blocksOf.get(block.dataset.step).push(block);
-  });
+  const lineHeight = () => {
+    const ProbeLines = 100;
+    const probe = document.createElement("span");
+    probe.className = "step-lines";
+    probe.textContent = "0\n".repeat(ProbeLines);
+    report.append(probe);
+    const height = probe.getBoundingClientRect().height / ProbeLines;
+    probe.remove();
+    return height;
+  };
+  const blockOf = (id, texts, height) => {
+    const block = document.createElement("span");
+    block.className = "step-lines";
+    block.dataset.step = id;
+    for (let at = 0; at < texts.length; at += ChunkLines) {
+      const lines = texts.slice(at, at + ChunkLines);
+      const chunk = document.createElement("span");
+      chunk.className = "chunk";
+      chunk.style.containIntrinsicBlockSize = "auto " + lines.length * height + "px";
+      const text = document.createElement("span");
+      text.className = "text";
+      text.textContent = lines.join("\n") + "\n";
+      chunk.append(text);
+      block.append(chunk);
+    }
+    return block;
+  };
+  const writeReport = () => {
+    const { lines, blocks } = data.report;
+    const height = lineHeight();
+    const written = document.createDocumentFragment();
+    let candidates = [];
+    let loose = "";
+    blocks.forEach((block) => {
+      if (typeof block === "string") {
+        loose += block + "\n";
+        return;
+      }
+      if (loose) written.append(loose);
+      loose = "";
+      if (block.l) candidates = block.l;
+      if (block.d) {
+        const dropped = new Set(block.d);
+        candidates = candidates.filter((line) => !dropped.has(line));
+      }
+      const own = block.l || block.d ? candidates.map((line) => lines[line]) : [];
+      const element = blockOf(block.s, (block.a || []).concat(own, block.b || []), height);
+      written.append(element);
+      if (blocksOf.has(block.s)) blocksOf.get(block.s).push(element);
+    });
+    if (loose) written.append(loose);
+    report.append(written);
+    report.removeAttribute("aria-busy");
+  };
   let marked = [];
 
   const markLines = (id) => {
@@ -42,27 +179,28 @@
     if (index === current) return;
     // Only the step that goes and the one that comes change, however many steps there are.
     if (current < 0) {
-      steps.forEach((other) => { other.hidden = true; });
+      sections.forEach((other) => { other.hidden = true; });
     } else {
-      steps[current].hidden = true;
+      sections[current].hidden = true;
       links[current].removeAttribute("aria-current");
     }
     current = index;
-    const step = steps[index];
-    step.hidden = false;
+    const section = sections[index];
+    section.hidden = false;
     links[index].setAttribute("aria-current", "step");
+    picture.draw(index);
     // aria-disabled rather than disabled: a button that is pressed to the end keeps the focus.
     buttons.forEach((button) => {
       const leads = moves[button.dataset.go]();
-      button.setAttribute("aria-disabled", String(leads < 0 || leads >= steps.length || leads === index));
+      button.setAttribute("aria-disabled", String(leads < 0 || leads >= sections.length || leads === index));
     });
-    markLines(ids[index]);
-    status.textContent = "Step " + (index + 1) + " of " + steps.length + ", "
-      + step.querySelector("h2").textContent + ": " + step.querySelector(".summary").textContent;
+    if (!report.hasAttribute("aria-busy")) markLines(ids[index]);
+    status.textContent = "Step " + (index + 1) + " of " + sections.length + ", "
+      + section.querySelector("h2").textContent + ": " + section.querySelector(".summary").textContent;
   };
 
   const go = (index) => {
-    const target = Math.min(Math.max(index, 0), steps.length - 1);
+    const target = Math.min(Math.max(index, 0), sections.length - 1);
     if (target === current) return;
     history.pushState(null, "", "#" + ids[target]);
     notice.hidden = true;
@@ -73,7 +211,7 @@
     first: () => 0,
     previous: () => current - 1,
     next: () => current + 1,
-    last: () => steps.length - 1,
+    last: () => sections.length - 1,
   };
   const keys = { ArrowLeft: moves.previous, ArrowRight: moves.next, Home: moves.first, End: moves.last };
 
@@ -94,6 +232,37 @@
   window.addEventListener("popstate", () => show(stepFromAddress()));
   window.addEventListener("hashchange", () => show(stepFromAddress()));
 
+  // On paper each step is printed with its picture, drawn for it and copied; where the copies
+  // would be too many to print (or to hold), the picture of the step shown is printed once.
+  const PrintedElementsAtMost = 250000;
+  const printsEach = sections.length * picture.elements <= PrintedElementsAtMost;
+  const printNote = document.getElementById("print-note");
+  printNote.textContent = printsEach ? ""
+    : "Printed below is the picture of the step shown: this page's " + sections.length
+      + " steps are too many to print a picture of each. To print another step's picture, show it, then print.";
+  window.addEventListener("beforeprint", () => {
+    if (!printsEach) return;
+    sections.forEach((section, index) => {
+      picture.draw(index);
+      const copy = picture.holder.cloneNode(true);
+      copy.querySelector("template").remove();
+      copy.classList.add("printed");
+      section.append(copy);
+    });
+    picture.draw(current);
+    document.body.classList.add("prints-each-picture");
+  });
+  window.addEventListener("afterprint", () => {
+    document.querySelectorAll(".picture.printed").forEach((copy) => copy.remove());
+    document.body.classList.remove("prints-each-picture");
+  });
+
+  report.setAttribute("aria-busy", "true");
   document.querySelector(".controls").hidden = false;
   show(stepFromAddress());
+  // After the first picture is painted.
+  requestAnimationFrame(() => setTimeout(() => {
+    writeReport();
+    markLines(ids[current]);
+  }, 0));
 })();

@@ -15,12 +15,14 @@ import unittest
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
 
 import chromium
 
-PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE = sys.argv[1:5]
+PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE, CHOICES_TEXT, LARGE_PAGE, LARGE_TEXT = sys.argv[1:8]
 PAGE_URL = "file://" + os.path.abspath(PAGE)
 CHOICES_URL = "file://" + os.path.abspath(CHOICES_PAGE)
+LARGE_URL = "file://" + os.path.abspath(LARGE_PAGE)
 
 # Pass: (candidate couples in the order written, forced pairings in the order written).
 PASSES = [
@@ -78,29 +80,31 @@ def expected_drawing(step):
 
 
 # The shown step's picture as couples: a line belongs to the graph when both its ends lie on
-# number circles; the legend's sample lines do not.
+# number circles, and is drawn unless it is hidden; the legend's sample lines are not the graph's.
 READ_DRAWING = """
 const sections = [...document.querySelectorAll('section.step')].filter((s) => !s.hidden);
 if (sections.length !== 1) return {shown: sections.length};
-const svg = sections[0].querySelector('svg');
+const svg = document.querySelector('.steps > .picture svg.graph');
+const drawnNow = (element) => getComputedStyle(element).display !== 'none';
 const nodes = [...svg.querySelectorAll('circle.number')]
   .map((c) => ({x: +c.getAttribute('cx'), y: +c.getAttribute('cy'), circle: c,
                 label: c.nextElementSibling.textContent}))
   .filter((n) => /^[0-9]+$/.test(n.label));
 const at = (x, y) => nodes.find((n) => Math.abs(n.x - x) < 0.5 && Math.abs(n.y - y) < 0.5);
 const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tried: [], "ruled-out": [], answer: [],
-               styles: {},
+               styles: {}, heading: svg.querySelector('text').textContent,
                taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label),
-               ringed: [...svg.querySelectorAll('circle.ring')]
+               ringed: [...svg.querySelectorAll('circle.ring')].filter(drawnNow)
                  .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label)};
 // A couple is a line, or an arc outside the circle for numbers close together: "M x y C ... x y".
 const ends = (line) => {
   if (line.tagName === 'line')
     return [+line.getAttribute('x1'), +line.getAttribute('y1'), +line.getAttribute('x2'), +line.getAttribute('y2')];
-  const d = line.getAttribute('d').replace(/[MC]/g, ' ').trim().split(/\s+/).map(Number);
+  const d = line.getAttribute('d').replace(/[MC]/g, ' ').trim().split(/\\s+/).map(Number);
   return [d[0], d[1], d[d.length - 2], d[d.length - 1]];
 };
 for (const line of svg.querySelectorAll('line, path')) {
+  if (!drawnNow(line)) continue;
   const [x1, y1, x2, y2] = ends(line);
   const a = at(x1, y1);
   const b = at(x2, y2);
@@ -110,24 +114,26 @@ for (const line of svg.querySelectorAll('line, path')) {
   drawn[role].push([+a.label, +b.label].sort((p, q) => p - q));
   drawn.styles[role] = {width: parseFloat(style.strokeWidth), dashed: style.strokeDasharray !== 'none'};
 }
+drawn.legend = [...document.querySelectorAll('.steps > .picture svg.legend g.rows text')].map((t) => t.textContent);
 return drawn;
 """
 
+# The report's marked lines: each marked block's text, line by line, whose inline text boxes are
+# highlighted as wide as each line.
 READ_STATE = """
 const blocks = [...document.querySelectorAll('#report .step-lines[aria-current="step"]')];
-const marks = blocks.flatMap((block) => [...block.querySelectorAll('.line')]);
+const texts = blocks.flatMap((block) => [...block.querySelectorAll('.text')]);
 const report = document.getElementById('report');
 const box = report.getBoundingClientRect();
 const base = getComputedStyle(report).backgroundColor;
+const lines = texts.flatMap((text) => [...text.getClientRects()]);
 return {
   hash: location.hash,
-  marks: marks.map((m) => m.textContent),
-  marksHighlighted: marks.every((m) => getComputedStyle(m).backgroundColor !== base)
+  marks: blocks.flatMap((block) => block.textContent.split('\\n').slice(0, -1)),
+  marksHighlighted: texts.length > 0 && texts.every((m) => getComputedStyle(m).backgroundColor !== base)
                     && blocks.every((b) => getComputedStyle(b).outlineStyle === 'solid'),
-  marksInView: marks.length > 0 && marks.every((m) => {
-    const line = m.getBoundingClientRect();
-    return line.top >= Math.max(box.top, 0) && line.bottom <= Math.min(box.bottom, innerHeight);
-  }),
+  marksInView: lines.length > 0 && lines.every((line) =>
+    line.top >= Math.max(box.top, 0) - 0.5 && line.bottom <= Math.min(box.bottom, innerHeight) + 0.5),
   current: [...document.querySelectorAll('.step-links [aria-current]')].map((e) => e.textContent),
   status: document.getElementById('status').textContent,
   live: document.getElementById('status').getAttribute('aria-live'),
@@ -144,13 +150,14 @@ pairs.push(['link', colour(document.querySelector('a'), 'color'), background]);
 pairs.push(['key hint', colour(document.querySelector('.keys'), 'color'), background]);
 const button = document.querySelector('button');
 pairs.push(['button', colour(button, 'color'), colour(button, 'backgroundColor')]);
-for (const mark of document.querySelectorAll('#report [aria-current] .line'))
+for (const mark of document.querySelectorAll('#report [aria-current] .text'))
   pairs.push(['marked line', colour(mark, 'color'), colour(mark, 'backgroundColor')]);
-const section = [...document.querySelectorAll('section.step')].find((s) => !s.hidden);
-const svgBackground = colour(section.querySelector('rect.background'), 'fill');
-for (const line of section.querySelectorAll('line'))
+const picture = document.querySelector('.steps > .picture');
+const svgBackground = colour(picture.querySelector('rect.background'), 'fill');
+const drawnNow = (element) => getComputedStyle(element).display !== 'none';
+for (const line of [...picture.querySelectorAll('svg line')].filter(drawnNow))
   pairs.push([line.getAttribute('class') + ' line', colour(line, 'stroke'), svgBackground]);
-for (const text of section.querySelectorAll('text')) {
+for (const text of picture.querySelectorAll('svg text')) {
   const circle = text.previousElementSibling;
   const onCircle = circle && circle.tagName === 'circle' && text.getAttribute('class');
   pairs.push(['picture text', colour(text, 'fill'), onCircle ? colour(circle, 'fill') : svgBackground]);
@@ -177,6 +184,35 @@ def shown_summary(browser):
     return browser.find_element(By.CSS_SELECTOR, "section.step:not([hidden]) .summary").text
 
 
+def open_page(browser, url):
+    """Opens the page and waits, on a deadline that a loaded machine keeps, for its script to have
+    written the report."""
+    browser.get("about:blank")
+    browser.get(url)
+    WebDriverWait(browser, 60).until(
+        lambda b: not b.execute_script("return document.getElementById('report').hasAttribute('aria-busy')"))
+
+
+def report_text(browser):
+    return browser.execute_script("return document.getElementById('report').textContent")
+
+
+def print_preview(browser):
+    """What the page prints: its beforeprint and afterprint run around Chromium's own printing, and
+    the test reads, between them, the step sections with their copies of the picture."""
+    browser.execute_script("""
+window.printed = null;
+addEventListener('beforeprint', () => {
+  window.printed = [...document.querySelectorAll('section.step')].map((section) => {
+    const copy = section.querySelector('.picture.printed svg.graph');
+    return {heading: section.querySelector('h2').textContent, picture: copy ? copy.querySelector('text').textContent : null};
+  });
+  window.printNote = document.getElementById('print-note').textContent;
+}, {once: true});""")
+    browser.execute_cdp_cmd("Page.printToPDF", {})
+    return browser.execute_script("return [window.printed, window.printNote, document.querySelectorAll('.picture.printed').length]")
+
+
 class StepsPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -185,8 +221,7 @@ class StepsPage(unittest.TestCase):
 
     def setUp(self):
         self.use_scheme("light")
-        self.browser.get("about:blank")
-        self.browser.get(PAGE_URL)
+        open_page(self.browser, PAGE_URL)
 
     def use_scheme(self, scheme):
         self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia",
@@ -239,7 +274,7 @@ class StepsPage(unittest.TestCase):
                     self.assertEqual(styles[role]["dashed"], role == "forced", f"only {role} couples are dashed")
             self.browser.save_screenshot(os.path.join(SCREENSHOT_DIR, f"step-{step + 1}.png"))
         self.assertTrue(shown_summary(self.browser).startswith("The hostess, 1, dances with 15."))
-        self.browser.get(PAGE_URL + "#pass=5")
+        open_page(self.browser, PAGE_URL + "#pass=5")
         why = shown_summary(self.browser)
         self.assertTrue(why.endswith("3+13 is forced: 13 has only one candidate left: 3."), why)
 
@@ -270,7 +305,7 @@ class StepsPage(unittest.TestCase):
 
     def test_a_linked_step_opens_at_that_step(self):
         for step, step_id in [(2, "pass=3"), (len(PASSES), "final"), (0, "nonsense")]:
-            self.browser.get(PAGE_URL + "#" + step_id)
+            open_page(self.browser, PAGE_URL + "#" + step_id)
             self.assert_at_step(step, step_id)
             self.assertEqual(self.browser.execute_script("return window.scrollY"), 0, "the page opens at its top")
             notice = self.browser.find_element(By.ID, "notice")
@@ -288,16 +323,20 @@ class StepsPage(unittest.TestCase):
         self.assertGreater(self.browser.execute_script("return arguments[0].scrollTop", report), 0, "End scrolls it")
 
     def test_the_report_is_the_report_as_text(self):
-        with open(os.path.join(GOLDEN_DIR, "with_progress.txt"), encoding="utf-8") as golden:
-            expected = golden.read()
-        shown = self.browser.execute_script("return document.getElementById('report').textContent")
-        self.assertEqual(shown, expected)
+        # The window's puzzle, one with couples tried and ruled out, and one whose passes drop
+        # couples from long lists: each as koravel-report prints it.
+        for url, text in [(PAGE_URL, os.path.join(GOLDEN_DIR, "with_progress.txt")), (CHOICES_URL, CHOICES_TEXT),
+                          (LARGE_URL, LARGE_TEXT)]:
+            with open(text, encoding="utf-8") as printed:
+                expected = printed.read()
+            open_page(self.browser, url)
+            self.assertEqual(report_text(self.browser), expected, url)
 
     def test_colours_keep_their_contrast_in_light_and_dark(self):
         for scheme in ("light", "dark"):
             self.use_scheme(scheme)
             for step_id in ("pass=3", "final"):
-                self.browser.get(PAGE_URL + "#" + step_id)
+                open_page(self.browser, PAGE_URL + "#" + step_id)
                 for what, foreground, background in self.browser.execute_script(READ_COLOUR_PAIRS):
                     self.assertGreaterEqual(contrast(foreground, background), 4.5,
                                             f"{scheme}, {step_id}: {what} {foreground} on {background}")
@@ -307,8 +346,10 @@ class StepsPage(unittest.TestCase):
             self.assertEqual(sum(rgb(body)) > 3 * 128, scheme == "light", f"{scheme} scheme: background {body}")
 
     def test_no_request_leaves_the_page_and_the_console_stays_quiet(self):
+        for log in ("performance", "browser"):
+            self.browser.get_log(log)  # what the tests before it left
         for step_id in STEP_IDS:
-            self.browser.get(PAGE_URL + "#" + step_id)
+            open_page(self.browser, PAGE_URL + "#" + step_id)
         requests = set()
         for entry in self.browser.get_log("performance"):
             message = json.loads(entry["message"])["message"]
@@ -329,15 +370,32 @@ class StepsPage(unittest.TestCase):
         refusals = [entry["message"] for entry in self.browser.get_log("browser")]
         self.assertTrue(refusals and all("Content Security Policy" in refusal for refusal in refusals), refusals)
 
-    def test_printed_every_step_shows_and_the_whole_report(self):
+    def test_printed_every_step_shows_with_its_picture_and_the_whole_report(self):
+        printed, note, left = print_preview(self.browser)
+        headings = [f"Pass {number} of {len(PASSES)}" for number in range(1, len(PASSES) + 1)] + ["The final assignment"]
+        pictures = [f"Square-sum couples at pass {number}" for number in range(1, len(PASSES) + 1)]
+        self.assertEqual([step["heading"] for step in printed], headings)
+        self.assertEqual([step["picture"] for step in printed], pictures + ["The final assignment"],
+                         "each step is printed with its own picture")
+        self.assertEqual(note, "")
+        self.assertEqual(left, 0, "the copies go after printing")
+        self.assertEqual(self.state()["current"], ["Pass 1"], "the step shown stays")
+        self.assertEqual(self.browser.execute_script(READ_DRAWING)["heading"], "Square-sum couples at pass 1")
         self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
         self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
         for section in self.browser.find_elements(By.CSS_SELECTOR, "section.step"):
-            self.assertTrue(section.find_element(By.TAG_NAME, "svg").is_displayed(), "every step is printed")
+            self.assertTrue(section.find_element(By.TAG_NAME, "h2").is_displayed(), "every step is printed")
         self.assertFalse(self.browser.find_element(By.CSS_SELECTOR, ".controls").is_displayed(), "no buttons on paper")
         report = self.browser.find_element(By.ID, "report")
         heights = self.browser.execute_script("return [arguments[0].clientHeight, arguments[0].scrollHeight]", report)
         self.assertEqual(heights[0], heights[1], "the report is printed whole, not cut at its scrolling height")
+
+    def test_a_page_of_many_steps_prints_the_picture_shown_and_says_so(self):
+        open_page(self.browser, LARGE_URL + "#pass=3")
+        printed, note, _ = print_preview(self.browser)
+        self.assertEqual({step["picture"] for step in printed}, {None})
+        self.assertRegex(note, r"^Printed below is the picture of the step shown: this page's [0-9]+ steps are too many")
+        self.assertEqual(self.browser.execute_script(READ_DRAWING)["heading"], "Square-sum couples at pass 3")
 
 
 # 1 to 38: where forced pairings stop, the search tries couples, and rules out the one that would
@@ -358,11 +416,11 @@ CHOICES_STEP_COUNT = 18 + 9 + 1 + 1  # passes, couples tried, the couple ruled o
 # The shown picture's width and its number labels' size in CSS pixels, and how far its section
 # lets it be scrolled.
 READ_PICTURE_SIZE = """
-const section = [...document.querySelectorAll('section.step')].find((s) => !s.hidden);
-const svg = section.querySelector('svg');
+const picture = document.querySelector('.steps > .picture');
+const svg = picture.querySelector('svg.graph');
 const width = svg.getBoundingClientRect().width;
-const label = section.querySelector('circle.number + text');
-return {width: width, reachable: section.scrollWidth,
+const label = svg.querySelector('circle.number + text');
+return {width: width, reachable: picture.scrollWidth,
         label: parseFloat(label.getAttribute('font-size')) * width / svg.viewBox.baseVal.width};
 """
 
@@ -378,8 +436,7 @@ class StepsPageWithChoices(unittest.TestCase):
         cls.addClassCleanup(cls.browser.quit)
 
     def show(self, step_id):
-        self.browser.get("about:blank")
-        self.browser.get(CHOICES_URL + "#" + step_id)
+        open_page(self.browser, CHOICES_URL + "#" + step_id)
         return self.browser.execute_script(READ_STATE), self.browser.execute_script(READ_DRAWING)
 
     def test_each_couple_tried_and_ruled_out_is_a_step_of_its_own(self):
@@ -419,19 +476,19 @@ class StepsPageWithChoices(unittest.TestCase):
 
 
 class StepsPageWithoutScript(unittest.TestCase):
-    def test_every_step_and_the_whole_report_show(self):
+    def test_every_step_reads_and_the_picture_shows_the_answer(self):
         browser = chromium.start_browser(script=False, logs=True)
         self.addCleanup(browser.quit)
         browser.get(PAGE_URL + "#pass=4")
         sections = browser.find_elements(By.CSS_SELECTOR, "section.step")
         self.assertEqual([s.get_attribute("id") for s in sections], STEP_IDS)
-        for section in sections:
-            picture = section.find_element(By.TAG_NAME, "svg")
-            self.assertTrue(picture.is_displayed() and picture.size["height"] > 300, section.get_attribute("id"))
+        self.assertTrue(all(section.is_displayed() for section in sections))
+        drawn = browser.execute_script(READ_DRAWING.replace("if (sections.length !== 1) return {shown: sections.length};", ""))
+        self.assertEqual(drawn["heading"], "The final assignment")
+        self.assertEqual({tuple(c) for c in drawn["answer"]}, {ANSWER})
         self.assertFalse(browser.find_element(By.CSS_SELECTOR, ".controls").is_displayed(), "buttons need script")
         self.assertEqual(browser.find_elements(By.CSS_SELECTOR, "[aria-current]"), [])
-        report = browser.find_element(By.ID, "report").get_attribute("textContent")
-        self.assertEqual(report.count("looking for forced pairings"), len(PASSES))
+        self.assertIn("koravel-report --range 1-18 prints it", browser.find_element(By.CSS_SELECTOR, ".report").text)
         self.assertGreater(browser.execute_script("return window.scrollY"), 0, "the address leads to its step")
 
 

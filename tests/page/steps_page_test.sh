@@ -34,6 +34,13 @@ for range in "" 38 0-25 10; do
     fi
 done
 
+# The reports as koravel-report prints them, for the pages' script to write the same; 1 to 300 has
+# too many steps to print a picture of each.
+"$report" --range 38 >"$scratch/report-38.txt"
+"$report" --range 300 --html "$scratch/steps-300.html"
+"$report" --range 300 >"$scratch/report-300.txt"
+
 mkdir -p "$scratch/home"
 HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
-    /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots" "$scratch/steps-38.html"
+    /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots" "$scratch/steps-38.html" \
+    "$scratch/report-38.txt" "$scratch/steps-300.html" "$scratch/report-300.txt"

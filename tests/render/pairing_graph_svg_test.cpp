@@ -1,6 +1,9 @@
-// The picture shows what the report says: the first pass's candidates and each pass's pairings.
+// The pictures show what the report says: the file, the first pass's candidates and each pass's
+// pairings; the page's, each step as it stands, and nothing drawn under a number.
 #include "occurrences.h"
 #include "render/pairing_graph_svg.h"
+#include "render/picture_scene.h"
+#include "render/step_picture.h"
 #include "report/report.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +24,6 @@ std::string picture()
 
 using testing::occurrences;
 
-// The couples drawn in a role: chords, and arcs for numbers close together on the circle.
-std::size_t drawn(const std::string& svg, const std::string& role)
-{
-    return occurrences(svg, "<line class=\"" + role + "\"") + occurrences(svg, "<path class=\"" + role + "\"");
-}
-
-std::string stepGraph(const Report& report, const SearchStep& step)
-{
-    std::string svg;
-    appendStepGraph(svg, report, step);
-    return svg;
-}
-
 TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
 {
     const std::string svg = picture();
@@ -50,57 +40,74 @@ TEST(PairingGraphSvg, DrawsCandidatesThinAndPairingsThickPerPass)
     EXPECT_EQ(occurrences(svg, ">forced in pass 7"), 0U) << "the last pass forced nothing";
 }
 
-TEST(PairingGraphSvg, DrawsEachPassAsItStands)
+// The scene of each step, by role: what its picture draws.
+std::size_t inRole(const Scene& scene, Role role)
+{
+    return static_cast<std::size_t>(std::count_if(
+        scene.couples.begin(), scene.couples.end(), [&](const DrawnCouple& drawn) { return drawn.role == role; }));
+}
+
+bool inLegend(const Scene& scene, const std::string& text)
+{
+    return std::any_of(
+        scene.legend.begin(), scene.legend.end(), [&](const LegendRow& row) { return row.text == text; });
+}
+
+TEST(PictureScene, DrawsEachPassAsItStands)
 {
     const Report report = recordSearch(true);
     const std::vector<SearchStep> steps = searchSteps(report);
     ASSERT_EQ(steps.size(), report.passes.size() + 1) << "a step per pass and the final one";
     struct Expected {
         std::size_t passIndex;
-        std::size_t candidates, dropped, forced, paired,
-            takenNumbers;  // in the graph; the legend adds a sample of each
+        std::size_t candidates, dropped, forced, paired, takenNumbers;
     };
     const std::vector<Expected> table
         = {{0, 18, 0, 3, 0, 0}, {2, 10, 1, 1, 4, 8}, {5, 3, 2, 2, 7, 14}, {6, 0, 1, 0, 9, 18}};
     for (const Expected& pass : table) {
-        const std::string svg = stepGraph(report, steps[pass.passIndex]);
-        const auto sample = [](std::size_t count) {
-            return count == 0 ? 0U : 1U;
-        };
-        EXPECT_EQ(svg.rfind("<svg role=\"img\"", 0), 0U) << "an element for a page, with no XML declaration";
-        EXPECT_EQ(drawn(svg, "candidate"), pass.candidates + sample(pass.candidates));
-        EXPECT_EQ(drawn(svg, "forced"), pass.forced + sample(pass.forced));
-        EXPECT_EQ(drawn(svg, "dropped"), pass.dropped + sample(pass.dropped));
-        EXPECT_EQ(occurrences(svg, "stroke-dasharray=\"12 9\""), pass.forced + sample(pass.forced));
-        EXPECT_EQ(occurrences(svg, "stroke-dasharray"),
-            pass.forced + pass.dropped + sample(pass.forced) + sample(pass.dropped))
-            << "only forced and dropped couples are dashed";
-        EXPECT_EQ(occurrences(svg, "<circle class=\"number taken\"") + occurrences(svg, "number hostess taken"),
-            pass.takenNumbers + sample(pass.takenNumbers));
-        EXPECT_GE(drawn(svg, "paired"), pass.paired);
+        const Scene scene = stepScene(report, steps[pass.passIndex]);
+        EXPECT_EQ(inRole(scene, Role::Candidate), pass.candidates) << pass.passIndex;
+        EXPECT_EQ(inRole(scene, Role::Forced), pass.forced) << pass.passIndex;
+        EXPECT_EQ(inRole(scene, Role::Dropped), pass.dropped) << pass.passIndex;
+        EXPECT_EQ(inRole(scene, Role::Paired), pass.paired) << pass.passIndex;
+        EXPECT_EQ(scene.takenNumbers.size(), pass.takenNumbers) << pass.passIndex;
+        EXPECT_EQ(inLegend(scene, "a number paired in an earlier pass, no longer scanned"), pass.takenNumbers > 0);
     }
-    const std::string final = stepGraph(report, steps.back());
-    EXPECT_EQ(drawn(final, "paired"), 8U + 6U) << "eight couples, and a legend row per pass";
-    EXPECT_EQ(drawn(final, "answer"), 1U + 1U) << "the hostess's couple, and its legend row";
-    EXPECT_EQ(occurrences(final, ">the answer: the hostess, 1, dances with 15</text>"), 1U);
-    EXPECT_EQ(drawn(final, "candidate"), 0U);
+    const Scene final = stepScene(report, steps.back());
+    EXPECT_EQ(inRole(final, Role::Paired), 8U);
+    EXPECT_EQ(inRole(final, Role::Answer), 1U) << "the hostess's couple";
+    EXPECT_TRUE(inLegend(final, "the answer: the hostess, 1, dances with 15"));
+    EXPECT_TRUE(inLegend(final, "forced in pass 6: 1+15, 6+10")) << "a legend row for each of six passes";
+    EXPECT_EQ(inRole(final, Role::Candidate), 0U);
 }
 
 // 18+7 is tried in pass 1 of 1 to 38, and pass 1 listed it as the candidate 7+18: at pass 2 it
 // is held, not dropped.
-TEST(PairingGraphSvg, DropsNoCoupleThatIsHeldWhicheverWayItIsWritten)
+TEST(PictureScene, DropsNoCoupleThatIsHeldWhicheverWayItIsWritten)
 {
     const Report report = recordRangeSearch(1, 38, true);
     const std::vector<SearchStep> steps = searchSteps(report);
     const auto pass2 = std::find_if(steps.begin(), steps.end(),
         [](const SearchStep& step) { return step.kind == SearchStep::Kind::Pass && step.passIndex == 1; });
     ASSERT_NE(pass2, steps.end());
-    const std::string svg = stepGraph(report, *pass2);
-    const std::size_t legend = svg.find(">dropped since pass 1: ");
-    ASSERT_NE(legend, std::string::npos);
-    const std::string dropped = svg.substr(legend, svg.find('<', legend) - legend);
-    EXPECT_EQ(dropped.find("7+18"), std::string::npos) << dropped;
-    EXPECT_EQ(dropped.find("18+7"), std::string::npos) << dropped;
+    const Scene scene = stepScene(report, *pass2);
+    const auto dropped = std::find_if(scene.legend.begin(), scene.legend.end(),
+        [](const LegendRow& row) { return row.text.rfind("dropped since pass 1: ", 0) == 0; });
+    ASSERT_NE(dropped, scene.legend.end());
+    EXPECT_EQ(dropped->text.find("7+18"), std::string::npos) << dropped->text;
+    EXPECT_EQ(dropped->text.find("18+7"), std::string::npos) << dropped->text;
+}
+
+// Past six passes' pairings, one row tells them all, so that the legend keeps its size however
+// long the search.
+TEST(PictureScene, SumsUpTheHeldCouplesOfManyPasses)
+{
+    const Report report = recordRangeSearch(1, 38, true);
+    const Scene final = stepScene(report, searchSteps(report).back());
+    EXPECT_EQ(final.legend.size(), 3U) << "the answer, and a row each for the couples forced and tried";
+    EXPECT_TRUE(inLegend(final, "forced in passes 4 to 17: 10 couples, each badged with its pass"));
+    EXPECT_TRUE(inLegend(final, "tried in passes 1 to 15: 9 couples, each badged with its pass (dotted)"));
+    EXPECT_EQ(inRole(final, Role::Tried), 8U) << "the ninth is the hostess's couple, drawn as the answer";
 }
 
 struct Spot {
@@ -141,8 +148,10 @@ TEST(PairingGraphSvg, DrawsNoCoupleOrBadgeUnderANumber)
     constexpr double BadgeRadius = 10;
     for (const int last : {18, 38, 100}) {
         const Report report = recordRangeSearch(1, last, true);
-        for (const SearchStep& step : searchSteps(report)) {
-            const std::string svg = stepGraph(report, step);
+        {
+            // The page's graph draws each couple and badge that any step shows, once.
+            const std::string page = stepPicture(report, searchSteps(report)).svg;
+            const std::string svg = page.substr(0, page.find("</svg>"));
             // The numbers come first; a legend may show a sample of one after them.
             std::vector<Spot> numbers;
             for (const auto& centre : attributesOf(svg, "<circle class=\"number", {"cx", "cy"}))

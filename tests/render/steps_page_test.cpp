@@ -1,6 +1,6 @@
-// The steps page's markup: every report line once, tagged with its step, and escaped. How the
-// page behaves in a browser is tested in tests/page.
-#include "golden.h"
+// The steps page's markup: a section per step, one picture, and the report's data with each
+// candidate's line once. How the page behaves in a browser, and that its script writes the
+// report exactly, is tested in tests/page.
 #include "occurrences.h"
 #include "render/markup_escape.h"
 #include "render/steps_page.h"
@@ -20,61 +20,48 @@ TEST(MarkupEscape, EscapesWhatMarkupGivesAMeaningTo)
     EXPECT_EQ(markupEscaped(" 1+15= 16"), " 1+15= 16");
 }
 
-// The lines of the block tagged with a step, or -1 when no block is.
-int linesOfStep(const std::string& page, const std::string& step)
+TEST(MarkupEscape, EscapesJsonSoThatNoTextEndsItsElement)
 {
-    const std::string start = "<span class=\"step-lines\" data-step=\"" + step + "\">";
-    const std::size_t begin = page.find(start);
-    if (begin == std::string::npos || page.find(start, begin + 1) != std::string::npos)
-        return -1;
-    const std::size_t end = page.find("\n</span>", begin);
-    return static_cast<int>(occurrences(page.substr(begin, end - begin), "<span class=\"line\">"));
+    EXPECT_EQ(scriptJsonString("say \"hi\" \\ </script>\n"), R"("say \"hi\" \\ \u003c/script>\u000a")");
+    EXPECT_EQ(scriptJsonString(" 1+15= 16"), "\" 1+15= 16\"");
 }
 
-TEST(StepsPage, TagsEachReportLineWithItsStep)
+TEST(StepsPage, HasASectionForEachStepAndItsReportLines)
 {
     const std::string page = renderStepsPage(recordSearch(true));
-    // A pass's header, candidates and forced pairings; the final step's announcement and listing.
-    const std::vector<std::pair<std::string, int>> stepLines = {{"pass=1", 22}, {"pass=2", 14}, {"pass=3", 12},
-        {"pass=4", 10}, {"pass=5", 8}, {"pass=6", 6}, {"pass=7", 1}, {"final", 19}};
-    std::size_t tagged = 0;
-    for (const auto& [step, count] : stepLines) {
-        EXPECT_EQ(linesOfStep(page, step), count) << "one block of lines per step: " << step;
-        EXPECT_EQ(occurrences(page, "<section class=\"step\" id=\"" + step + "\">"), 1U) << step;
-        tagged += static_cast<std::size_t>(count);
+    for (const char* step : {"pass=1", "pass=2", "pass=3", "pass=4", "pass=5", "pass=6", "pass=7", "final"}) {
+        EXPECT_EQ(occurrences(page, "<section class=\"step\" id=\"" + std::string(step) + "\">"), 1U) << step;
+        EXPECT_EQ(occurrences(page, "{\"s\":\"" + std::string(step) + "\""), 1U) << "one block of lines: " << step;
     }
-    EXPECT_EQ(occurrences(page, "<span class=\"line\""), tagged) << "the empty lines belong to no step";
-    EXPECT_EQ(occurrences(page, "<pre id=\"report\" tabindex=\"0\">\n\n<span"), 1U)
-        << "the parser drops the newline after <pre>, and the report begins with an empty line";
     EXPECT_NE(page.find("The hostess, 1, dances with 15."), std::string::npos);
+    EXPECT_EQ(occurrences(page, "<svg role=\"img\" class=\"graph\""), 1U) << "one picture for all steps";
+}
+
+// A candidate's line is written once; each later pass says which of the pass before's it drops.
+TEST(StepsPage, WritesEachCandidateLineOnce)
+{
+    const std::string page = renderStepsPage(recordSearch(true));
+    EXPECT_EQ(occurrences(page, "\" 1+ 3=  4\""), 1U);
+    EXPECT_EQ(occurrences(page, "\"12+13= 25\""), 1U);
+    EXPECT_EQ(occurrences(page, ",\"l\":["), 1U) << "pass 1 lists its candidates";
+    EXPECT_EQ(occurrences(page, ",\"d\":["), 5U) << "passes 2 to 6 drop some; pass 7 has none";
 }
 
 TEST(StepsPage, GivesEachCoupleRuledOutAndTriedALineOfItsOwn)
 {
     const std::string page = renderStepsPage(recordRangeSearch(1, 38, true));
-    EXPECT_EQ(linesOfStep(page, "pass=11.1"), 1) << "3+1 ruled out";
-    EXPECT_EQ(linesOfStep(page, "pass=11.2"), 1) << "the next couple, forced";
-    EXPECT_NE(page.find("data-step=\"pass=11.1\"><span class=\"line\">Ruled out  3+ 1=  4: "), std::string::npos);
-    EXPECT_NE(page.find("data-step=\"pass=11.2\"><span class=\"line\">Forced, the rest ruled out:  3+22= 25"),
-        std::string::npos);
+    EXPECT_EQ(occurrences(page, "{\"s\":\"pass=11.1\",\"a\":[\"Ruled out  3+ 1=  4: "), 1U) << "3+1 ruled out";
+    EXPECT_EQ(occurrences(page, "{\"s\":\"pass=11.2\",\"a\":[\"Forced, the rest ruled out:  3+22= 25\"]}"), 1U)
+        << "the next couple, forced";
 }
 
-// The report's text, with the tags taken away, is the report itself: a line that is not the
-// search's (a stray or escaped character) shows here.
-TEST(StepsPage, HoldsTheReportByteForByte)
+// The page of 1 to 1000, whose report has 1.57 million lines, was 940 MB when each step carried
+// its own picture and the report its every line.
+TEST(StepsPage, GrowsWithTheRangeAndItsChangesNotTheirProduct)
 {
-    const std::string page = renderStepsPage(recordSearch(true));
-    const std::string start = "<pre id=\"report\" tabindex=\"0\">\n";
-    const std::size_t begin = page.find(start) + start.size();
-    std::string text = page.substr(begin, page.find("</pre>") - begin);
-    for (std::size_t tag = text.find('<'); tag != std::string::npos; tag = text.find('<'))
-        text.erase(tag, text.find('>', tag) - tag + 1);
-    std::string expected;
-    for (const std::string& line : golden::withProgress())
-        expected += line + '\n';
-    EXPECT_EQ(text, expected);
-    EXPECT_EQ(occurrences(page, "<script>"), 1U) << "the page's own script only";
-    EXPECT_EQ(occurrences(page, "</pre>"), 1U);
+    const std::string page = renderStepsPage(recordRangeSearch(1, 1000, true));
+    EXPECT_LT(page.size(), 10U << 20U);
+    EXPECT_EQ(occurrences(page, "<svg role=\"img\" class=\"graph\""), 1U);
 }
 
 TEST(StepsPage, LoadsNothingFromElsewhere)

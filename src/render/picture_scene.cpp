@@ -1,0 +1,336 @@
+// The scenes of the pictures: the circle's geometry, and what each step of the report shows.
+#include "render/picture_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace koravel {
+namespace {
+
+constexpr double SmallRadius = 260;
+constexpr double Margin = 100;  // from the circle to the picture's sides
+constexpr double CircleTop = 120;
+// How far outside the circle an arc's peak lies: clear of the numbers' discs and their rings,
+// with room for its badge.
+constexpr double ArcRise = 2 * NodeRadius + BadgeRadius;
+constexpr double LegendGap = 50;  // from the circle to the legend
+
+void addCandidates(Scene& scene, const Pass& pass)
+{
+    for (const Couple& couple : pass.candidates)
+        scene.couples.push_back({couple, Role::Candidate, pass.number});
+    if (!pass.candidates.empty())
+        scene.legend.push_back(
+            {Role::Candidate, pass.number, "candidate couple in pass " + std::to_string(pass.number)});
+}
+
+// "forced in passes 1 to 17: 30 couples, each badged with its pass": the couples of many passes,
+// where a row for each pass would make the legend longer than the picture can use.
+void addHeldSummary(Scene& scene, const std::vector<HeldCouple>& held, bool tried)
+{
+    std::vector<int> passes;
+    for (const HeldCouple& one : held) {
+        if (one.tried == tried && one.passNo > 0)
+            passes.push_back(one.passNo);
+    }
+    if (passes.empty())
+        return;
+    const auto [firstPass, lastPass] = std::minmax_element(passes.begin(), passes.end());
+    const std::string couples = passes.size() == 1 ? "1 couple" : std::to_string(passes.size()) + " couples";
+    scene.legend.push_back({tried ? Role::Tried : Role::Paired, 0,
+        std::string(tried ? "tried in passes " : "forced in passes ") + std::to_string(*firstPass) + " to "
+            + std::to_string(*lastPass) + ": " + couples + ", each badged with its pass" + (tried ? " (dotted)" : "")});
+}
+
+// The couples that hold, thick, their numbers taken when the step scans the rest, and a legend
+// row for what each pass forced and each couple tried, or for all of them where they are many.
+void addHeldCouples(Scene& scene, const std::vector<HeldCouple>& held, bool taken)
+{
+    constexpr std::size_t GroupRowsAtMost = 6;
+    for (const HeldCouple& one : held) {
+        scene.couples.push_back({one.couple, one.tried ? Role::Tried : Role::Paired, one.passNo});
+        if (taken)
+            scene.takenNumbers.insert(scene.takenNumbers.end(), {one.couple.x, one.couple.y});
+    }
+    std::vector<LegendRow> groups;
+    for (auto group = held.begin(); group != held.end();) {
+        const auto end = std::find_if(group, held.end(),
+            [&](const HeldCouple& one) { return one.passNo != group->passNo || one.tried != group->tried; });
+        if (group->passNo > 0) {
+            const std::string what = group->tried ? "tried in pass " : "forced in pass ";
+            groups.push_back({group->tried ? Role::Tried : Role::Paired, group->passNo,
+                what + std::to_string(group->passNo) + ": " + coupleList(couplesOf({group, end}))});
+        }
+        group = end;
+    }
+    if (groups.size() <= GroupRowsAtMost) {
+        scene.legend.insert(scene.legend.end(), groups.begin(), groups.end());
+        return;
+    }
+    addHeldSummary(scene, held, false);
+    addHeldSummary(scene, held, true);
+}
+
+void addRing(Scene& scene, int number, const std::string& text)
+{
+    scene.ringedNumbers.push_back(number);
+    scene.legend.push_back({Role::Candidate, 0, text, LegendRow::Sample::Ring});
+}
+
+// The same whichever of a couple's numbers is written first.
+std::pair<int, int> keyOf(const Couple& couple)
+{
+    return {std::min(couple.x, couple.y), std::max(couple.x, couple.y)};
+}
+
+std::vector<std::pair<int, int>> sortedKeys(const std::vector<Couple>& couples)
+{
+    std::vector<std::pair<int, int>> keys;
+    keys.reserve(couples.size());
+    for (const Couple& couple : couples)
+        keys.push_back(keyOf(couple));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool contains(const std::vector<std::pair<int, int>>& keys, const Couple& couple)
+{
+    return std::binary_search(keys.begin(), keys.end(), keyOf(couple));
+}
+
+// The candidates of the pass before that this one no longer has, but for the couples paired
+// since, which are drawn as paired.
+void addDropped(Scene& scene, const Pass& before, const Pass& pass, const std::vector<HeldCouple>& held)
+{
+    const auto paired = sortedKeys(couplesOf(held));
+    const auto candidates = sortedKeys(pass.candidates);
+    std::vector<Couple> dropped;
+    for (const Couple& couple : before.candidates) {
+        if (!contains(paired, couple) && !contains(candidates, couple))
+            dropped.push_back(couple);
+    }
+    for (const Couple& couple : dropped)
+        scene.couples.push_back({couple, Role::Dropped, pass.number});
+    if (dropped.empty())
+        return;
+    const std::string since = "dropped since pass " + std::to_string(before.number) + ": ";
+    scene.legend.push_back({Role::Dropped, 0,
+        since + (dropped.size() <= 6 ? coupleList(dropped) : std::to_string(dropped.size()) + " couples")
+            + " (dotted)"});
+}
+
+void addPassStep(Scene& scene, const Report& report, const SearchStep& step)
+{
+    const Pass& pass = report.passes[step.passIndex];
+    addCandidates(scene, pass);
+    if (step.passIndex > 0)
+        addDropped(scene, report.passes[step.passIndex - 1], pass, step.held);
+    for (const Couple& couple : pass.forcedPairings)
+        scene.couples.push_back({couple, Role::Forced, pass.number});
+    if (!pass.forcedPairings.empty())
+        scene.legend.push_back({Role::Forced, pass.number,
+            "forced in pass " + std::to_string(pass.number) + ": " + coupleList(pass.forcedPairings) + " (dashed)"});
+    addHeldCouples(scene, step.held, true);
+    std::vector<int> lone;
+    for (const Couple& couple : pass.forcedPairings) {
+        if (const int number = numberWithOneCandidate(pass, couple); number >= 0)
+            lone.push_back(number);
+    }
+    if (!lone.empty()) {
+        scene.ringedNumbers = lone;
+        scene.legend.push_back(
+            {Role::Candidate, 0, "ringed: a number with no other candidate", LegendRow::Sample::Ring});
+    }
+}
+
+void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
+{
+    const Pass& pass = report.passes[step.passIndex];
+    const Remark& remark = step.remark(report);
+    const std::string number = std::to_string(remark.couple.x);
+    addCandidates(scene, pass);
+    addHeldCouples(scene, step.held, true);
+    switch (remark.kind) {
+    case Remark::Kind::NoCandidateLeft:
+        addRing(scene, remark.couple.x, "ringed: " + number + ", left without a candidate");
+        break;
+    case Remark::Kind::Choice:
+        scene.couples.push_back({remark.couple, Role::Tried, pass.number});
+        scene.legend.push_back({Role::Tried, pass.number, "tried now: " + coupleList({remark.couple}) + " (dotted)"});
+        addRing(scene, remark.couple.x, "ringed: " + number + ", the free number with the fewest candidates");
+        break;
+    case Remark::Kind::RuledOut:
+        scene.couples.push_back({remark.couple, Role::RuledOut, pass.number});
+        scene.legend.push_back({Role::RuledOut, 0, "ruled out: " + coupleList({remark.couple}) + " (grey dots)"});
+        scene.ringedNumbers.insert(scene.ringedNumbers.end(), remark.why.partners.begin(), remark.why.partners.end());
+        if (!remark.why.partners.empty())
+            scene.legend.push_back(
+                {Role::Candidate, 0, "ringed: the only partners the groups left would have", LegendRow::Sample::Ring});
+        break;
+    }
+}
+
+// The hostess's couple is the puzzle's answer: drawn thicker and her partner ringed.
+void addFinalStep(Scene& scene, const Report& report, const SearchStep& step)
+{
+    addHeldCouples(scene, step.held, false);
+    for (DrawnCouple& drawn : scene.couples) {
+        const Couple& couple = drawn.couple;
+        if (couple.x != report.first && couple.y != report.first)
+            continue;
+        drawn.role = Role::Answer;
+        const int partner = couple.x == report.first ? couple.y : couple.x;
+        scene.legend.push_back({Role::Answer, 0,
+            "the answer: the hostess, " + std::to_string(report.first) + ", dances with " + std::to_string(partner)});
+        scene.ringedNumbers.push_back(partner);
+    }
+}
+
+void addTakenSample(Scene& scene)
+{
+    if (!scene.takenNumbers.empty())
+        scene.legend.push_back({Role::Candidate, 0, "a number paired in an earlier pass, no longer scanned",
+            LegendRow::Sample::TakenNumber});
+}
+
+std::string rangeName(const Report& report)
+{
+    return std::to_string(report.first) + " to " + std::to_string(report.last);
+}
+
+std::string stepHeading(const Report& report, const SearchStep& step)
+{
+    switch (step.kind) {
+    case SearchStep::Kind::Pass:
+    case SearchStep::Kind::Remark:
+        return "Square-sum couples at pass " + std::to_string(report.passes[step.passIndex].number);
+    case SearchStep::Kind::Final: break;
+    }
+    return "The final assignment";
+}
+
+}  // namespace
+
+Layer layerOf(Role role)
+{
+    switch (role) {
+    case Role::Candidate:
+    case Role::Dropped: return Layer::Candidates;
+    case Role::RuledOut: return Layer::RuledOut;
+    default: return Layer::Pairings;
+    }
+}
+
+bool isThin(Role role)
+{
+    return layerOf(role) != Layer::Pairings;
+}
+
+double Geometry::width() const
+{
+    return 2 * (radius + Margin);
+}
+
+double Geometry::centreY() const
+{
+    return CircleTop + radius;
+}
+
+double Geometry::legendTop() const
+{
+    return centreY() + radius + LegendGap;
+}
+
+double Geometry::height(std::size_t legendRows) const
+{
+    return legendTop() + static_cast<double>(legendRows) * LegendRowHeight + 16;
+}
+
+Point Geometry::numberAt(int number) const
+{
+    const double angle = 2 * std::numbers::pi * (number - first) / count - std::numbers::pi / 2;
+    return {centreX() + radius * std::cos(angle), centreY() + radius * std::sin(angle)};
+}
+
+// Half the angle at the centre between the two numbers, the short way round.
+double Geometry::halfAngleOf(const Couple& couple) const
+{
+    const int apart = std::abs(couple.x - couple.y) % count;
+    return std::numbers::pi * std::min(apart, count - apart) / count;
+}
+
+bool Geometry::drawnAsArc(const Couple& couple) const
+{
+    const double half = halfAngleOf(couple);
+    const double step = 2 * std::numbers::pi / count;
+    const double besideEnd = radius * (std::cos(half - step) - std::cos(half));
+    const double atMiddle = radius * (1 - std::cos(half));
+    return besideEnd < NodeRadius + 3 || atMiddle < NodeRadius + BadgeRadius + 4;
+}
+
+std::pair<Point, Point> Geometry::arcControls(const Couple& couple) const
+{
+    const double half = halfAngleOf(couple);
+    const double reach = (radius + ArcRise - radius * std::cos(half)) / (0.75 * std::cos(half));
+    const auto outward = [&](Point at) {
+        const double scale = 1 + reach / radius;
+        return Point{centreX() + (at.x - centreX()) * scale, centreY() + (at.y - centreY()) * scale};
+    };
+    return {outward(numberAt(couple.x)), outward(numberAt(couple.y))};
+}
+
+Point Geometry::badgeAt(const Couple& couple) const
+{
+    if (drawnAsArc(couple)) {
+        // Outside the circle, half way round the short way from one number to the other.
+        double middle = (couple.x + couple.y) / 2.0 - first;
+        if (std::abs(couple.x - couple.y) * 2 > count)
+            middle += count / 2.0;
+        const double angle = 2 * std::numbers::pi * middle / count - std::numbers::pi / 2;
+        const double rise = radius + ArcRise;
+        return {centreX() + rise * std::cos(angle), centreY() + rise * std::sin(angle)};
+    }
+    const Point from = numberAt(couple.x);
+    const Point to = numberAt(couple.y);
+    return {(from.x + to.x) / 2, (from.y + to.y) / 2};
+}
+
+Geometry geometryOf(const Report& report)
+{
+    Geometry geometry;
+    geometry.first = report.first;
+    geometry.count = report.last - report.first + 1;
+    // Room along the circle for each number's disc and some air.
+    geometry.radius = std::max(SmallRadius, geometry.count * NodeRadius * 2.6 / (2 * std::numbers::pi));
+    return geometry;
+}
+
+Scene wholeGraphScene(const Report& report)
+{
+    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}, {}};
+    if (!report.passes.empty())
+        addCandidates(scene, report.passes.front());
+    addHeldCouples(scene, searchSteps(report).back().held, false);
+    return scene;
+}
+
+Scene stepScene(const Report& report, const SearchStep& step)
+{
+    Scene scene{geometryOf(report), stepHeading(report, step), {}, {}, {}, {}};
+    switch (step.kind) {
+    case SearchStep::Kind::Pass: addPassStep(scene, report, step); break;
+    case SearchStep::Kind::Remark: addRemarkStep(scene, report, step); break;
+    case SearchStep::Kind::Final: addFinalStep(scene, report, step); break;
+    }
+    addTakenSample(scene);
+    return scene;
+}
+
+std::string stepDescription(const Report& report, const SearchStep& step)
+{
+    return step.kind == SearchStep::Kind::Final ? "The final assignment of " + rangeName(report)
+                                                : stepHeading(report, step);
+}
+
+}  // namespace koravel

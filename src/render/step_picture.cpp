@@ -1,0 +1,323 @@
+// The page's picture: each step's scene compared with the one before, element by element.
+#include "render/step_picture.h"
+
+#include "render/markup_escape.h"
+#include "render/picture_scene.h"
+#include "render/svg_drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace koravel {
+namespace {
+
+constexpr std::size_t LayerCount = 3;
+
+std::size_t layerIndex(Layer layer)
+{
+    return static_cast<std::size_t>(layer);
+}
+
+// The couples of one layer, each drawn once, numbered as they first appear, with the role and
+// badge each shows at the step last compared.
+class LayerElements {
+public:
+    explicit LayerElements(const Geometry& geometry)
+        : geometry_(geometry), indexOf_(static_cast<std::size_t>(geometry.count * geometry.count), -1)
+    {
+    }
+
+    int add(const DrawnCouple& drawn)
+    {
+        const auto [low, high] = std::minmax(drawn.couple.x, drawn.couple.y);
+        int& index
+            = indexOf_[static_cast<std::size_t>((low - geometry_.first) * geometry_.count + high - geometry_.first)];
+        if (index < 0) {
+            index = static_cast<int>(drawn_.size());
+            drawn_.push_back(drawn);
+            roles.push_back(0);
+            badges.push_back(0);
+        }
+        return index;
+    }
+
+    const std::vector<DrawnCouple>& drawn() const { return drawn_; }
+
+    std::vector<int> roles;  // the role + 1, or 0 where the couple is not drawn
+    std::vector<int> badges;  // the pass on its badge, or 0 where it has none
+
+private:
+    const Geometry& geometry_;
+    std::vector<int> indexOf_;  // by the couple's lower and higher number
+    std::vector<DrawnCouple> drawn_;
+};
+
+struct CoupleChange {
+    Layer layer;
+    int element;
+    int role;  // + 1, or 0 for none
+};
+
+struct StepChanges {
+    std::string heading;
+    std::string description;
+    std::vector<CoupleChange> couples;
+    std::vector<std::pair<int, int>> badges;  // element of the pairings, pass or 0
+    std::vector<int> flippedNumbers;  // taken or freed, by their offsets in the range
+    long legendHeight = 0;
+    std::vector<int> rings;
+    std::vector<int> legendRows;
+};
+
+// Every step's scene against the one before; the last one seen is the final step's.
+class PictureChanges {
+public:
+    explicit PictureChanges(const Geometry& geometry)
+        : geometry_(geometry),
+          layers_{LayerElements(geometry), LayerElements(geometry), LayerElements(geometry)},
+          taken_(static_cast<std::size_t>(geometry.count), false),
+          ringOf_(static_cast<std::size_t>(geometry.count), -1)
+    {
+    }
+
+    void add(const Report& report, const SearchStep& step)
+    {
+        scene_ = stepScene(report, step);
+        StepChanges changes{scene_.heading, stepDescription(report, step), {}, {}, {}, 0, {}, {}};
+        compareCouples(changes);
+        compareNumbers(changes);
+        for (const int number : scene_.ringedNumbers)
+            changes.rings.push_back(ringOf(number));
+        for (const LegendRow& row : scene_.legend)
+            changes.legendRows.push_back(legendRowOf(row));
+        changes.legendHeight = legendHeight(scene_.legend.size());
+        steps_.push_back(std::move(changes));
+    }
+
+    std::string svg(const std::string& style) const;
+    std::string json() const;
+
+private:
+    long graphHeight() const;
+    long legendHeight(std::size_t rows) const;
+    void appendLegend(SvgWriter& svg, long width, const std::string& style) const;
+    void compareCouples(StepChanges& changes)
+    {
+        std::array<std::vector<int>, LayerCount> roles;
+        std::vector<int> badges;
+        std::vector<std::tuple<Layer, int, const DrawnCouple*>> shown;
+        for (const DrawnCouple& drawn : scene_.couples) {
+            const Layer layer = layerOf(drawn.role);
+            shown.emplace_back(layer, layers_[layerIndex(layer)].add(drawn), &drawn);
+        }
+        for (std::size_t layer = 0; layer < LayerCount; ++layer)
+            roles[layer].assign(layers_[layer].roles.size(), 0);
+        badges.assign(layers_[layerIndex(Layer::Pairings)].badges.size(), 0);
+        // Where a couple is drawn twice in a layer, the later one is on top, as in a file.
+        for (const auto& [layer, element, drawn] : shown) {
+            roles[layerIndex(layer)][static_cast<std::size_t>(element)] = static_cast<int>(drawn->role) + 1;
+            if (layer == Layer::Pairings)
+                badges[static_cast<std::size_t>(element)] = std::max(drawn->passNo, 0);
+        }
+        for (std::size_t layer = 0; layer < LayerCount; ++layer) {
+            std::vector<int>& current = layers_[layer].roles;
+            for (std::size_t element = 0; element < current.size(); ++element) {
+                if (current[element] != roles[layer][element])
+                    changes.couples.push_back(
+                        {static_cast<Layer>(layer), static_cast<int>(element), roles[layer][element]});
+            }
+            current = roles[layer];
+        }
+        std::vector<int>& currentBadges = layers_[layerIndex(Layer::Pairings)].badges;
+        lastBadge_.resize(currentBadges.size(), 0);
+        for (std::size_t element = 0; element < currentBadges.size(); ++element) {
+            if (currentBadges[element] != badges[element])
+                changes.badges.emplace_back(static_cast<int>(element), badges[element]);
+            if (badges[element] > 0)
+                lastBadge_[element] = badges[element];
+        }
+        currentBadges = badges;
+    }
+
+    void compareNumbers(StepChanges& changes)
+    {
+        std::vector<bool> taken(taken_.size(), false);
+        for (const int number : scene_.takenNumbers)
+            taken[static_cast<std::size_t>(number - geometry_.first)] = true;
+        for (std::size_t offset = 0; offset < taken.size(); ++offset) {
+            if (taken[offset] != taken_[offset])
+                changes.flippedNumbers.push_back(static_cast<int>(offset));
+        }
+        taken_ = taken;
+    }
+
+    int ringOf(int number)
+    {
+        int& ring = ringOf_[static_cast<std::size_t>(number - geometry_.first)];
+        if (ring < 0) {
+            ring = static_cast<int>(ringedNumbers_.size());
+            ringedNumbers_.push_back(number);
+        }
+        return ring;
+    }
+
+    int legendRowOf(const LegendRow& row)
+    {
+        const auto key = std::make_tuple(row.text, row.role, row.passNo, row.sample);
+        const auto [found, added] = legendRowIndex_.try_emplace(key, static_cast<int>(legendRows_.size()));
+        if (added)
+            legendRows_.push_back(row);
+        return found->second;
+    }
+
+    const Geometry& geometry_;
+    std::array<LayerElements, LayerCount> layers_;
+    std::vector<int> lastBadge_;  // the last pass each badge showed, for one hidden at the end
+    std::vector<bool> taken_;
+    std::vector<int> ringOf_;  // by the number's offset in the range, -1 if never ringed
+    std::vector<int> ringedNumbers_;
+    std::vector<LegendRow> legendRows_;
+    std::map<std::tuple<std::string, Role, int, LegendRow::Sample>, int> legendRowIndex_;
+    Scene scene_;
+    std::vector<StepChanges> steps_;
+};
+
+// The graph's own picture ends half a row above the legend's first row; the legend, whose rows
+// change from step to step, is a picture of its own, so that a step changes only its size.
+long PictureChanges::graphHeight() const
+{
+    return static_cast<long>(std::floor(geometry_.legendTop() - LegendRowHeight / 2));
+}
+
+long PictureChanges::legendHeight(std::size_t rows) const
+{
+    return std::lround(geometry_.height(rows)) - graphHeight();
+}
+
+std::string PictureChanges::svg(const std::string& style) const
+{
+    std::string out;
+    SvgWriter svg(out, false);
+    const long width = std::lround(geometry_.width());
+    svg.open("role=\"img\" class=\"graph\"", width, graphHeight(), style);
+    svg.title(steps_.back().description);
+    svg.background();
+    svg.heading(scene_);
+    for (const LayerElements& layer : layers_) {
+        svg.raw("<g class=\"couples\">\n");
+        for (std::size_t element = 0; element < layer.drawn().size(); ++element) {
+            const int role = layer.roles[element];
+            svg.couple(geometry_, layer.drawn()[element], role == 0 ? "off" : SvgWriter::roleClass(Role(role - 1)));
+        }
+        svg.raw("</g>\n");
+    }
+    svg.raw("<g class=\"badges\">\n");
+    const LayerElements& pairings = layers_[layerIndex(Layer::Pairings)];
+    for (std::size_t element = 0; element < pairings.drawn().size(); ++element) {
+        const int shown = pairings.badges[element];
+        svg.raw(shown > 0 ? "<g>\n" : "<g class=\"off\">\n");
+        svg.badge(geometry_.badgeAt(pairings.drawn()[element].couple), shown > 0 ? shown : lastBadge_[element]);
+        svg.raw("</g>\n");
+    }
+    svg.raw("</g>\n<g class=\"numbers\">\n");
+    for (std::size_t offset = 0; offset < taken_.size(); ++offset)
+        svg.number(geometry_, geometry_.first + static_cast<int>(offset), taken_[offset]);
+    svg.raw("</g>\n");
+    svg.hostessLabel(geometry_);
+    svg.raw("<g class=\"rings\">\n");
+    for (const int number : ringedNumbers_) {
+        const bool shown
+            = std::find(scene_.ringedNumbers.begin(), scene_.ringedNumbers.end(), number) != scene_.ringedNumbers.end();
+        svg.ring(geometry_.numberAt(number), RingRadius, shown ? "ring" : "ring off");
+    }
+    svg.raw("</g>\n</svg>\n");
+    appendLegend(svg, width, style);
+    return out;
+}
+
+void PictureChanges::appendLegend(SvgWriter& svg, long width, const std::string& style) const
+{
+    const double firstRow = geometry_.legendTop() - static_cast<double>(graphHeight());
+    svg.open("class=\"legend\" data-first-row=\"" + std::to_string(firstRow) + "\" data-row-height=\""
+            + std::to_string(LegendRowHeight) + "\"",
+        width, legendHeight(scene_.legend.size()), style);
+    svg.background();
+    svg.raw("<g class=\"rows\">\n");
+    double y = firstRow;
+    for (const LegendRow& row : scene_.legend) {
+        svg.legendRow(row, y);
+        y += LegendRowHeight;
+    }
+    svg.raw("</g>\n</svg>\n");
+    // Inert in a template: rows in the picture's <defs> would be laid out again with it.
+    svg.raw("<template class=\"legend-rows\"><svg>\n");
+    for (const LegendRow& row : legendRows_) {
+        svg.raw("<g>\n");
+        svg.legendRow(row, 0);
+        svg.raw("</g>\n");
+    }
+    svg.raw("</svg></template>\n");
+}
+
+void appendNumbers(std::string& json, const char* name, const std::vector<int>& numbers)
+{
+    json += ',';
+    appendJsonArray(json, name, numbers, jsonNumber);
+}
+
+std::string PictureChanges::json() const
+{
+    // The elements are numbered through the three groups in turn.
+    std::array<int, LayerCount> firstElement{};
+    for (std::size_t layer = 1; layer < LayerCount; ++layer)
+        firstElement[layer] = firstElement[layer - 1] + static_cast<int>(layers_[layer - 1].drawn().size());
+    constexpr std::array<Role, 7> Roles
+        = {Role::Candidate, Role::Dropped, Role::Paired, Role::Forced, Role::Tried, Role::RuledOut, Role::Answer};
+    std::string json = "{";
+    appendJsonArray(json, "roles", Roles, [](Role role) { return scriptJsonString(SvgWriter::roleClass(role)); });
+    json += ",\n\"steps\":[";
+    for (const StepChanges& step : steps_) {
+        if (&step != &steps_.front())
+            json += ",\n";
+        json += "{\"h\":" + scriptJsonString(step.heading) + ",\"t\":" + scriptJsonString(step.description)
+            + ",\"y\":" + std::to_string(step.legendHeight);
+        std::vector<int> couples;
+        for (const CoupleChange& change : step.couples)
+            couples.insert(couples.end(), {firstElement[layerIndex(change.layer)] + change.element, change.role});
+        appendNumbers(json, "c", couples);
+        std::vector<int> badges;
+        for (const auto& [element, pass] : step.badges)
+            badges.insert(badges.end(), {element, pass});
+        appendNumbers(json, "b", badges);
+        appendNumbers(json, "n", step.flippedNumbers);
+        appendNumbers(json, "r", step.rings);
+        appendNumbers(json, "g", step.legendRows);
+        json += '}';
+    }
+    return json + "]}";
+}
+
+// On a page the picture fills its column but shrinks no further than keeps its numbers at 12
+// CSS pixels (they are 15 in the picture): a wider range scrolls instead, and zoom enlarges it.
+std::string pageStyle(const Geometry& geometry)
+{
+    const auto width = std::lround(geometry.width());
+    return "width: 100%; max-width: " + std::to_string(width) + "px; min-width: " + std::to_string((width * 4 + 4) / 5)
+        + "px; ";
+}
+
+}  // namespace
+
+StepPicture stepPicture(const Report& report, const std::vector<SearchStep>& steps)
+{
+    const Geometry geometry = geometryOf(report);
+    PictureChanges changes(geometry);
+    for (const SearchStep& step : steps)
+        changes.add(report, step);
+    return {changes.svg(pageStyle(geometry)), changes.json()};
+}
+
+}  // namespace koravel

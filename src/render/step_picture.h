@@ -1,0 +1,29 @@
+// The steps page's one picture: every couple, badge, number and ring that any step draws, drawn
+// once, and for each step what it changes, which the page's script applies. The page then grows
+// with the range and its steps' changes, not with their product.
+#pragma once
+
+#include "render/search_steps.h"
+#include "report/report.h"
+
+#include <string>
+#include <vector>
+
+namespace koravel {
+
+struct StepPicture {
+    // Two <svg> elements as the final step shows them, so that a page without script still has
+    // its answer: the graph, and its legend below it; then a <template> in which the legend rows
+    // of every step wait, each drawn at the top.
+    std::string svg;
+    // JSON: the roles' classes ("roles"), and an object per step ("steps"): its heading ("h"),
+    // description ("t") and legend's height ("y"); the couples whose role changes ("c": element, role + 1
+    // or 0 for none, ...), as numbered through the picture's three groups of couples; the badges
+    // whose pass changes ("b": badge, pass or 0); the numbers taken or freed, by their offsets in
+    // the range ("n"); the rings shown ("r") and the legend's rows ("g").
+    std::string json;
+};
+
+StepPicture stepPicture(const Report& report, const std::vector<SearchStep>& steps);
+
+}  // namespace koravel

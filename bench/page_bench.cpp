@@ -48,8 +48,8 @@ void BM_PageFileFloor(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
 }
 
-BENCHMARK(BM_StepsPage)->ArgName("last")->Arg(18)->Arg(38)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageFileFloor)->ArgName("last")->Arg(18)->Arg(38)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageBytesFloor)->ArgName("last")->Arg(18)->Arg(38)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepsPage)->ArgName("last")->Arg(18)->Arg(38)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFileFloor)->ArgName("last")->Arg(18)->Arg(38)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageBytesFloor)->ArgName("last")->Arg(18)->Arg(38)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -292,6 +292,17 @@ std::optional<std::string> readCheckpoint(const std::string& path)
     return content.str();
 }
 
+// The numbers above lowest to last but partner: those left to pair once lowest takes partner.
+std::vector<int> restBeside(int lowest, int partner, int last)
+{
+    std::vector<int> rest;
+    for (int number = lowest + 1; number <= last; ++number) {
+        if (number != partner)
+            rest.push_back(number);
+    }
+    return rest;
+}
+
 }  // namespace
 
 int printCount(const Options& options, std::ostream& out, std::ostream& err)
@@ -326,6 +337,24 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+std::optional<PairingTally> quickTally(int first, int last)
+{
+    if (last - first + 1 > TalliedNumbersAtMost)
+        return std::nullopt;
+    const CountOutcome all = countPairings(numbersOf(first, last));
+    if (all.failure)
+        return std::nullopt;
+    PairingTally tally{toDecimal(all.count), {}};
+    const SquareSumGraph graph(first, last);
+    for (const int partner : graph.partnersOf(first)) {
+        const CountOutcome with = countPairings(restBeside(first, partner, last));
+        if (with.failure)
+            return std::nullopt;
+        tally.partners.emplace_back(partner, toDecimal(with.count));
+    }
+    return tally;
+}
+
 int printPartners(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnInterrupt interrupts;
@@ -343,12 +372,7 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
         ? " of piece " + std::to_string(options.pieceIndex + 1) + " of " + std::to_string(options.pieces)
         : "";
     for (const int partner : partners) {
-        std::vector<int> rest;
-        for (int number = lowest + 1; number <= options.range.last; ++number) {
-            if (number != partner)
-                rest.push_back(number);
-        }
-        const CountOutcome with = count(rest);
+        const CountOutcome with = count(restBeside(lowest, partner, options.range.last));
         if (with.failure)
             return failed(with, err);
         out << lowest << " dances with " << partner << " in " << toDecimal(with.count) << " of the "

@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "report/report.h"
 
+#include <optional>
 #include <ostream>
 
 namespace koravel {
@@ -13,6 +14,11 @@ namespace koravel {
 int printCount(const Options& options, std::ostream& out, std::ostream& err);
 int printPartners(const Options& options, std::ostream& out, std::ostream& err);
 int printAllPairings(const Options& options, std::ostream& out, std::ostream& err);
+
+// How many pairings first to last has, and in how many the hostess dances with each partner,
+// where the counter finds them at once (up to TalliedNumbersAtMost numbers); nothing where not.
+inline constexpr int TalliedNumbersAtMost = 64;
+std::optional<PairingTally> quickTally(int first, int last);
 
 // --verify for a range past the exhaustive check's reach: the report's pairing valid, and its
 // word on being the only one as the counter finds.

@@ -63,11 +63,32 @@ Report record(const Options& options, bool showProgress)
     return recorder.report();
 }
 
+// Where the pairing found is not the only one, how many there are, if the counter finds them at
+// once.
+std::optional<PairingTally> tallyOf(const Report& report)
+{
+    if (!report.paired || report.finding.only)
+        return std::nullopt;
+    return quickTally(report.first, report.last);
+}
+
+Report recordWithTally(const Options& options)
+{
+    Report report = record(options, true);
+    report.tally = tallyOf(report);
+    return report;
+}
+
 int printReport(const Options& options, bool showProgress)
 {
+    const Report report = record(options, showProgress);
     StdoutReportList lines;
     ReportWriter writer(lines);
-    search(options, writer, showProgress);
+    replay(report, writer);
+    if (const auto tally = tallyOf(report)) {
+        lines.append("");
+        lines.append(tallyLine(report.first, *tally));
+    }
     return 0;
 }
 
@@ -119,7 +140,7 @@ int run(const Options& options)
     case Mode::Final: return printReport(options, false);
     case Mode::Verify: return verify(options);
     case Mode::Svg: return writeOutput(options.outputPath, [&] { return renderPairingGraph(record(options, true)); });
-    case Mode::Html: return writeOutput(options.outputPath, [&] { return renderStepsPage(record(options, true)); });
+    case Mode::Html: return writeOutput(options.outputPath, [&] { return renderStepsPage(recordWithTally(options)); });
     case Mode::Count: return printCount(options, std::cout, std::cerr);
     case Mode::Partners: return printPartners(options, std::cout, std::cerr);
     case Mode::All: return printAllPairings(options, std::cout, std::cerr);

@@ -169,9 +169,11 @@ std::string finalSummary(const Report& read)
     const std::string found = std::to_string(finding.tries) + (finding.tries == 1 ? " try" : " tries");
     if (finding.only)
         return "T" + dances.substr(1) + ", in the only pairing there is, found after " + found + "." + couplesText;
-    return "In the pairing found after " + found + ", " + dances
-        + ". It is not the only pairing: koravel-report --range " + std::to_string(read.first) + "-"
-        + std::to_string(read.last) + " --partners tells with whom she dances in how many." + couplesText;
+    const std::string others = read.tally
+        ? "It is one of " + read.tally->pairings + " pairings: she dances " + partnersText(*read.tally) + "."
+        : "It is not the only pairing: koravel-report --range " + std::to_string(read.first) + "-"
+            + std::to_string(read.last) + " --partners tells with whom she dances in how many.";
+    return "In the pairing found after " + found + ", " + dances + ". " + others + couplesText;
 }
 
 StepText stepText(const Report& read, const SearchStep& step)
@@ -265,6 +267,13 @@ public:
     {
         step_ = FinalStepId;
         writer_.finalAssignment(partners, finding);
+    }
+
+    // The count of all pairings, after the report, where it was counted.
+    void tallied(int hostess, const PairingTally& tally)
+    {
+        append("");
+        append(tallyLine(hostess, tally));
     }
 
     std::string json()
@@ -396,6 +405,8 @@ std::string reportData(const Report& read)
 {
     ReportData data;
     replay(read, data);
+    if (read.tally)
+        data.tallied(read.first, *read.tally);
     return data.json();
 }
 

@@ -4,7 +4,9 @@
 
 #include "search/search_listener.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace koravel {
@@ -33,6 +35,13 @@ struct Pass {
     std::vector<Remark> remarks;
 };
 
+// How many pairings a range has, and in how many of them the hostess dances with each partner
+// she has in any, the partners ascending; counted apart from the search, in decimal.
+struct PairingTally {
+    std::string pairings;
+    std::vector<std::pair<int, std::string>> partners;
+};
+
 struct Report {
     int first = 1;
     int last = 18;
@@ -41,6 +50,7 @@ struct Report {
     bool paired = true;  // false when no pairing exists
     Finding finding;  // how the pairing was found, when there is one
     int withoutPartner = -1;  // then a number without any square partner, if there is one
+    std::optional<PairingTally> tally;  // where the pairing is not the only one, and was counted
 };
 
 // "1+3, 1+8": couples as the page and the picture name them.

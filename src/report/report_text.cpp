@@ -141,6 +141,26 @@ std::string noPairingLine(int first, int last)
     return "No pairing of " + std::to_string(first) + " to " + std::to_string(last) + " exists";
 }
 
+std::string partnersText(const PairingTally& tally)
+{
+    std::vector<std::string> shares;
+    for (const auto& [partner, pairings] : tally.partners) {
+        if (pairings != "0")
+            shares.push_back(
+                "with " + std::to_string(partner) + " in " + pairings + (shares.empty() ? " of them" : ""));
+    }
+    std::string text;
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == shares.size() ? " and " : ", ") + shares[i];
+    return text;
+}
+
+std::string tallyLine(int hostess, const PairingTally& tally)
+{
+    return "This pairing is one of " + tally.pairings + ": " + std::to_string(hostess) + " dances "
+        + partnersText(tally) + ".";
+}
+
 void ReportWriter::searchBegins(int first, int last)
 {
     first_ = first;

@@ -42,6 +42,11 @@ std::string doneLine(const Finding& finding);
 // "2 has no square partner", then "No pairing of 1 to 6 exists"
 std::string noSquarePartnerLine(int number);
 std::string noPairingLine(int first, int last);
+// After a pairing that is not the only one, where they were counted: "This pairing is one of 6:
+// 1 dances with 15 in 3 of them and with 24 in 3."
+std::string tallyLine(int hostess, const PairingTally& tally);
+// "with 15 in 3 of them and with 24 in 3", the partners she has in any pairing
+std::string partnersText(const PairingTally& tally);
 
 // Writes a search's report into a list as it is told: cleared when the search begins, then an
 // empty line and a header for each pass, a line per candidate, forced pairing and remark, and

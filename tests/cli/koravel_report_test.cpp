@@ -92,6 +92,35 @@ TEST_F(KoravelReport, AnswersHelpAndVersion)
     EXPECT_EQ(version.out, std::string("koravel-report ") + koravel::ProjectVersion + "\n");
 }
 
+std::string lastLine(const std::string& text)
+{
+    const std::size_t start = text.rfind('\n', text.size() - 2);
+    return text.substr(start + 1, text.size() - start - 2);
+}
+
+// After a pairing that is not the only one, the report says how many there are and with whom the
+// hostess dances in how many, as --partners counts them; where the counter would take long, it
+// says nothing more.
+TEST_F(KoravelReport, EndsAPairingThatIsNotTheOnlyOneWithHowManyThereAre)
+{
+    const std::string tally26 = "This pairing is one of 6: 1 dances with 15 in 3 of them and with 24 in 3.";
+    for (const char* mode : {"", " --final"}) {
+        const ProcessResult report = run(std::string("--range 26") + mode);
+        EXPECT_EQ(lastLine(report.out), tally26) << mode;
+    }
+    EXPECT_EQ(run("--range 26 --partners").out,
+        "1 dances with 3 in 0 of the 6 pairings\n1 dances with 8 in 0 of the 6 pairings\n"
+        "1 dances with 15 in 3 of the 6 pairings\n1 dances with 24 in 3 of the 6 pairings\n");
+    EXPECT_EQ(lastLine(run("--range 38").out),
+        "This pairing is one of 429: 1 dances with 3 in 74 of them, with 8 in "
+        "213, with 15 in 20, with 24 in 30 and with 35 in 92.");
+    EXPECT_EQ(lastLine(run("--range 100").out), "100+96=196") << "100 numbers are not counted at once";
+    const fs::path page = folder_.at("steps-26.html");
+    EXPECT_EQ(run("--range 26 --html '" + page.string() + "'").status, 0);
+    EXPECT_NE(contentOf(page).find("It is one of 6 pairings: she dances with 15 in 3 of them and with 24 in 3."),
+        std::string::npos);
+}
+
 TEST_F(KoravelReport, WritesThePictureAndThePage)
 {
     const std::vector<std::tuple<std::string, std::string, std::string>> files = {

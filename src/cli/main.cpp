@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -198,7 +199,15 @@ int main(int argc, char* argv[])
     const auto parsed = koravel::parseOptions(*arguments);
     if (const auto* error = std::get_if<koravel::UsageError>(&parsed))
         return usageError(error->problem);
-    const int status = run(std::get<koravel::Options>(parsed));
+    int status = ExitFailure;
+    try {
+        status = run(std::get<koravel::Options>(parsed));
+    } catch (const std::bad_alloc&) {
+        // A file is written whole or not at all, so nothing of it is left.
+        std::cout.flush();
+        std::cerr << "koravel-report: not enough memory to finish; no file was written\n";
+        return ExitFailure;
+    }
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "koravel-report: cannot write to standard output\n";

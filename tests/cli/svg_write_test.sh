@@ -4,7 +4,7 @@
 # temporary one; many writers at once leave one whole file under its name; a pipe is not a file
 # to replace; a link another user planted in a shared folder is refused as the system refuses
 # it, and a planted file hands on no permissions; a folder one cannot write is named; without
-# /proc a file is still replaced.
+# /proc a file is still replaced; a page refused under a memory limit leaves none.
 # usage: svg_write_test.sh KORAVEL_REPORT
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -72,6 +72,16 @@ said=$( (ulimit -f 8 && "$report" --svg "$target") 2>&1) && fail "under a size l
 [ "$said" = "koravel-report: cannot write '$target': File too large" ] || fail "under a size limit: $said"
 [ "$(cat "$target")" = "old picture" ] && [ -z "$(leftovers)" ] || fail "under a size limit: the old file changed or a file was left"
 echo "ok: a size limit is exit 1 and keeps the old file"
+
+# A page too large for the memory it may take is refused with one line, and nothing is written
+# (the sanitizers' own memory would hide the limit).
+if ! ldd "$report" | grep -q libasan; then
+    page=$scratch/out/steps.html
+    said=$( (ulimit -v 30000 && "$report" --range 1000 --html "$page") 2>&1) && fail "under a memory limit: exit 0"
+    [ "$said" = "koravel-report: not enough memory to finish; no file was written" ] || fail "under a memory limit: $said"
+    [ ! -e "$page" ] && [ -z "$(leftovers)" ] || fail "under a memory limit: a file is left"
+    echo "ok: under a memory limit, one line and no file"
+fi
 
 # Standard output through a pipe is no file to replace.
 said=$("$report" --svg /dev/stdout 2>&1 | cat || true)

@@ -26,7 +26,11 @@ namespace {
 namespace form = koravel::form;
 
 constexpr wchar_t WindowClass[] = L"TForm1";
-constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
+// The window paints around its controls (the focus ring), never over them.
+constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// The focus ring: its width, and the gap between it and its control, at 96 dpi.
+constexpr int FocusRingWidth = 2;
+constexpr int FocusRingGap = 1;
 constexpr int FirstControlId = 100;
 constexpr UINT CopyLineCommand = 1;
 constexpr UINT CopyAllCommand = 2;
@@ -372,6 +376,8 @@ void TForm1::layOut()
         SetWindowPos(controls_[index], nullptr, place.left - scrolled_.x, place.top - scrolled_.y, place.width,
             place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // The focus ring moves with its control.
+    RedrawWindow(Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
     const auto show = [](HWND bar, bool shown, int length, int seen, LONG at) {
         SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, length - 1, static_cast<UINT>(seen), at, 0};
         SetScrollInfo(bar, SB_CTL, &info, TRUE);
@@ -436,8 +442,53 @@ void TForm1::followFocus()
     HWND focus = GetFocus();
     if (focus == seenFocus_)
         return;
+    redrawFocusRing(seenFocus_);
     seenFocus_ = focus;
     bringIntoSight(focus);
+    redrawFocusRing(focus);
+}
+
+// The controls that take the focus draw it fainter than 3:1 against the face (a dotted
+// rectangle, a tint, or only the caret), so the window rings the one that has it.
+bool TForm1::takesFocusRing(HWND control) const
+{
+    return control != nullptr
+        && (control == Memo1 || control == SolveBtn || control == Verbose || control == possiblepairs);
+}
+
+RECT TForm1::focusRingAround(HWND control) const
+{
+    RECT ring;
+    GetWindowRect(control, &ring);
+    MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&ring), 2);
+    const int reach = scaled(FocusRingWidth + FocusRingGap);
+    InflateRect(&ring, reach, reach);
+    return ring;
+}
+
+void TForm1::redrawFocusRing(HWND control)
+{
+    if (!takesFocusRing(control))
+        return;
+    const RECT ring = focusRingAround(control);
+    RedrawWindow(Handle, &ring, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
+// In the highlight colour, moved to 3:1 against the face by the rule the Linux window uses.
+void TForm1::paintFocusRing(HDC deviceContext) const
+{
+    HWND focus = GetFocus();
+    if (!takesFocusRing(focus))
+        return;
+    const form::Rgb ink
+        = form::readableOn(rgbOf(GetSysColor(COLOR_BTNFACE)), rgbOf(GetSysColor(COLOR_HIGHLIGHT)), form::FocusContrast);
+    HBRUSH brush = CreateSolidBrush(colourRef(ink));
+    RECT ring = focusRingAround(focus);
+    for (int line = 0; line < scaled(FocusRingWidth); ++line) {
+        FrameRect(deviceContext, &ring, brush);
+        InflateRect(&ring, -1, -1);
+    }
+    DeleteObject(brush);
 }
 
 // The frame of the smallest client: the strip's text whole, and the form's first row in sight.
@@ -544,6 +595,13 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC deviceContext = BeginPaint(Handle, &paint);
+        paintFocusRing(deviceContext);
+        EndPaint(Handle, &paint);
+        return 0;
+    }
     case WM_SIZE: layOut(); return 0;
     case WM_HSCROLL:
     case WM_VSCROLL: scrollBy(from == acrossBar_ ? SB_HORZ : SB_VERT, LOWORD(wParam)); return 0;

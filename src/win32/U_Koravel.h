@@ -21,7 +21,8 @@ public:
 
     void SolveBtnClick();
     void StaticText1Click();
-    // Scrolls the controls so that the one with the focus is in sight, when it has moved.
+    // Scrolls the controls so that the one with the focus is in sight, and rings it, when the
+    // focus has moved.
     void followFocus();
 
     HWND Handle = nullptr;
@@ -42,6 +43,10 @@ private:
     void placeScrollBars(const koravel::form::Rectangle& view, bool across, bool down);
     void scrollBy(int bar, int code);
     void bringIntoSight(HWND control);
+    bool takesFocusRing(HWND control) const;
+    RECT focusRingAround(HWND control) const;
+    void redrawFocusRing(HWND control);
+    void paintFocusRing(HDC deviceContext) const;
     koravel::form::Size smallestFrame() const;
     void showReportMenu(POINT at);  // the list's Copy and Copy all, at a point on the screen
     int scaled(int pixels) const { return koravel::form::scaledToDpi(pixels, static_cast<int>(dpi_)); }
@@ -52,7 +57,7 @@ private:
     HWND acrossBar_ = nullptr;
     HWND downBar_ = nullptr;
     POINT scrolled_{0, 0};
-    HWND seenFocus_ = nullptr;  // the control last brought into sight by the focus
+    HWND seenFocus_ = nullptr;  // the control last brought into sight and ringed by the focus
 
     bool comInitialised_ = false;
     UINT dpi_ = 96;

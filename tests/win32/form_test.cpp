@@ -541,6 +541,51 @@ TEST_F(Win32Form, EscapeClosesNothing)
     }
 }
 
+// The colour shown at a point of a window's client, read from the screen as a user sees it.
+koravel::form::Rgb shownAt(HWND window, POINT at)
+{
+    ClientToScreen(window, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+// Beside the middle of a control's left edge, where its focus ring runs, 2 pixels out.
+POINT besideLeftEdge(HWND window, HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    return {place.left - 2, (place.top + place.bottom) / 2};
+}
+
+// The controls draw their own focus fainter than 3:1 (under Wine a dotted rectangle, or only the
+// caret): the window rings the focused one at 3:1 against the face, light or dark, and the ring
+// goes with the focus. Read from the screen's pixels.
+TEST_F(Win32Form, RingsTheFocusedControlAtThreeToOneOnAnyFace)
+{
+    const int element = COLOR_BTNFACE;
+    const COLORREF original = GetSysColor(element);
+    const std::vector<HWND> focusable = {form_->Memo1, form_->SolveBtn, form_->Verbose, form_->possiblepairs};
+    for (const COLORREF face : {original, RGB(0x40, 0x40, 0x40)}) {
+        SetSysColors(1, &element, &face);
+        const koravel::form::Rgb faceRgb{GetRValue(face), GetGValue(face), GetBValue(face)};
+        for (std::size_t index = 0; index < focusable.size(); ++index) {
+            SetFocus(focusable[index]);
+            form_->followFocus();
+            RedrawWindow(form_->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            const auto ring = shownAt(form_->Handle, besideLeftEdge(form_->Handle, focusable[index]));
+            EXPECT_GE(koravel::form::contrastRatio(ring, faceRgb), koravel::form::FocusContrast)
+                << "control " << index << " on face " << std::hex << face;
+            const HWND before = focusable[(index + focusable.size() - 1) % focusable.size()];
+            EXPECT_EQ(shownAt(form_->Handle, besideLeftEdge(form_->Handle, before)), faceRgb)
+                << "the ring goes with the focus, control " << index;
+        }
+    }
+    SetSysColors(1, &element, &original);
+}
+
 TEST_F(Win32Form, KeepsTheStripReadableOnADarkFace)
 {
     const int element = COLOR_BTNFACE;

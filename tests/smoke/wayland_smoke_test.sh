@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Gives the Wayland smoke test a headless weston compositor and a session bus with the
-# accessibility bus on it, and ends both afterwards.
+# Gives the Wayland smoke test a headless weston compositor, a 1366x768 screen, and a session bus
+# with the accessibility bus on it, and ends both afterwards.
 # usage: wayland_smoke_test.sh KORAVEL GOLDEN_DIR
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -15,7 +15,7 @@ golden=$(realpath "$2")
 scratch=$(mktemp -d)
 mkdir -m 700 "$scratch/runtime" "$scratch/home"
 export XDG_RUNTIME_DIR=$scratch/runtime HOME=$scratch/home WAYLAND_DISPLAY=koravel-test
-weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 --no-config \
+weston --backend=headless-backend.so --width=1366 --height=768 --socket="$WAYLAND_DISPLAY" --idle-time=0 --no-config \
     >"$scratch/weston.log" 2>&1 &
 weston=$!
 trap 'kill "$weston" 2>/dev/null; wait "$weston" 2>/dev/null; rm -rf "$scratch"' EXIT

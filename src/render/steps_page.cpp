@@ -410,14 +410,16 @@ std::string reportData(const Report& read)
     return data.json();
 }
 
-// The script writes the report's text; without it, the page says where to read it.
+// The script writes the report's text; without it, the page says where to read it, and so does
+// the paper, where the report is too long to print.
 std::string reportSection(const Report& read)
 {
     const std::string command
         = "koravel-report --range " + std::to_string(read.first) + "-" + std::to_string(read.last);
     return "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n"
            "<pre id=\"report\" tabindex=\"0\"></pre>\n<noscript><p>The page's script writes the report here; "
-        + command + " prints it.</p></noscript>\n</section>\n";
+        + command + " prints it.</p></noscript>\n<p class=\"report-print-note\">The report's lines are too many to print "
+        + "here; " + command + " prints them.</p>\n</section>\n";
 }
 
 // Inline style and script only: the page loads nothing, and its policy says so to the browser.

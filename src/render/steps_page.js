@@ -112,6 +112,7 @@
   // the view, each sized meanwhile from its lines and the height a line takes, measured once.
   const ChunkLines = 2048;
   const blocksOf = new Map(ids.map((id) => [id, []]));
+  let reportLines = 0;
   const lineHeight = () => {
     const ProbeLines = 100;
     const probe = document.createElement("span");
@@ -158,7 +159,9 @@
         candidates = candidates.filter((line) => !dropped.has(line));
       }
       const own = block.l || block.d ? candidates.map((line) => lines[line]) : [];
-      const element = blockOf(block.s, (block.a || []).concat(own, block.b || []), height);
+      const texts = (block.a || []).concat(own, block.b || []);
+      reportLines += texts.length;
+      const element = blockOf(block.s, texts, height);
       written.append(element);
       if (blocksOf.has(block.s)) blocksOf.get(block.s).push(element);
     });
@@ -236,11 +239,15 @@
   // would be too many to print (or to hold), the picture of the step shown is printed once.
   const PrintedElementsAtMost = 250000;
   const printsEach = sections.length * picture.elements <= PrintedElementsAtMost;
+  // A report of more lines than this would take the browser minutes and gigabytes to lay out
+  // for paper; koravel-report prints it.
+  const PrintedLinesAtMost = 50000;
   const printNote = document.getElementById("print-note");
   printNote.textContent = printsEach ? ""
     : "Printed below is the picture of the step shown: this page's " + sections.length
       + " steps are too many to print a picture of each. To print another step's picture, show it, then print.";
   window.addEventListener("beforeprint", () => {
+    document.body.classList.toggle("prints-no-report", reportLines > PrintedLinesAtMost);
     if (!printsEach) return;
     sections.forEach((section, index) => {
       picture.draw(index);
@@ -254,7 +261,7 @@
   });
   window.addEventListener("afterprint", () => {
     document.querySelectorAll(".picture.printed").forEach((copy) => copy.remove());
-    document.body.classList.remove("prints-each-picture");
+    document.body.classList.remove("prints-each-picture", "prints-no-report");
   });
 
   report.setAttribute("aria-busy", "true");

@@ -208,9 +208,11 @@ addEventListener('beforeprint', () => {
     return {heading: section.querySelector('h2').textContent, picture: copy ? copy.querySelector('text').textContent : null};
   });
   window.printNote = document.getElementById('print-note').textContent;
+  window.reportPrinted = !document.body.classList.contains('prints-no-report');
 }, {once: true});""")
     browser.execute_cdp_cmd("Page.printToPDF", {})
-    return browser.execute_script("return [window.printed, window.printNote, document.querySelectorAll('.picture.printed').length]")
+    return browser.execute_script("return [window.printed, window.printNote, document.querySelectorAll('.picture.printed').length, "
+                                  "window.reportPrinted]")
 
 
 class StepsPage(unittest.TestCase):
@@ -371,7 +373,8 @@ class StepsPage(unittest.TestCase):
         self.assertTrue(refusals and all("Content Security Policy" in refusal for refusal in refusals), refusals)
 
     def test_printed_every_step_shows_with_its_picture_and_the_whole_report(self):
-        printed, note, left = print_preview(self.browser)
+        printed, note, left, report_printed = print_preview(self.browser)
+        self.assertTrue(report_printed)
         headings = [f"Pass {number} of {len(PASSES)}" for number in range(1, len(PASSES) + 1)] + ["The final assignment"]
         pictures = [f"Square-sum couples at pass {number}" for number in range(1, len(PASSES) + 1)]
         self.assertEqual([step["heading"] for step in printed], headings)
@@ -390,10 +393,17 @@ class StepsPage(unittest.TestCase):
         heights = self.browser.execute_script("return [arguments[0].clientHeight, arguments[0].scrollHeight]", report)
         self.assertEqual(heights[0], heights[1], "the report is printed whole, not cut at its scrolling height")
 
-    def test_a_page_of_many_steps_prints_the_picture_shown_and_says_so(self):
+    def test_a_page_of_many_steps_prints_the_picture_shown_and_not_the_report_and_says_so(self):
         open_page(self.browser, LARGE_URL + "#pass=3")
-        printed, note, _ = print_preview(self.browser)
+        printed, note, _, report_printed = print_preview(self.browser)
         self.assertEqual({step["picture"] for step in printed}, {None})
+        self.assertFalse(report_printed, "its 81,951 report lines are too many to print")
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
+        self.browser.execute_script("dispatchEvent(new Event('beforeprint'))")
+        self.assertFalse(self.browser.find_element(By.ID, "report").is_displayed())
+        self.assertEqual(self.browser.find_element(By.CSS_SELECTOR, ".report-print-note").text,
+                         "The report's lines are too many to print here; koravel-report --range 1-300 prints them.")
         self.assertRegex(note, r"^Printed below is the picture of the step shown: this page's [0-9]+ steps are too many")
         self.assertEqual(self.browser.execute_script(READ_DRAWING)["heading"], "Square-sum couples at pass 3")
 

@@ -418,7 +418,8 @@ std::string reportSection(const Report& read)
         = "koravel-report --range " + std::to_string(read.first) + "-" + std::to_string(read.last);
     return "<section class=\"report\" aria-label=\"The report\">\n<h2>The report</h2>\n"
            "<pre id=\"report\" tabindex=\"0\"></pre>\n<noscript><p>The page's script writes the report here; "
-        + command + " prints it.</p></noscript>\n<p class=\"report-print-note\">The report's lines are too many to print "
+        + command
+        + " prints it.</p></noscript>\n<p class=\"report-print-note\">The report's lines are too many to print "
         + "here; " + command + " prints them.</p>\n</section>\n";
 }
 

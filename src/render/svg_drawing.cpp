@@ -109,19 +109,31 @@ void SvgWriter::roleStyle(Role role, int passNo)
     out_ += dashes(role);
 }
 
+void SvgWriter::start(std::string_view element, std::string_view className)
+{
+    out_ += "  <";
+    out_ += element;
+    out_ += " class=\"";
+    out_ += className;
+    out_ += '"';
+}
+
+void SvgWriter::attribute(std::string_view name, double value)
+{
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    length(value);
+    out_ += '"';
+}
+
 void SvgWriter::line(Point from, Point to, Role role, int passNo, std::string_view className)
 {
-    out_ += "  <line class=\"";
-    out_ += className;
-    out_ += "\" x1=\"";
-    length(from.x);
-    out_ += "\" y1=\"";
-    length(from.y);
-    out_ += "\" x2=\"";
-    length(to.x);
-    out_ += "\" y2=\"";
-    length(to.y);
-    out_ += '"';
+    start("line", className);
+    attribute("x1", from.x);
+    attribute("y1", from.y);
+    attribute("x2", to.x);
+    attribute("y2", to.y);
     roleStyle(role, passNo);
     out_ += "/>\n";
 }
@@ -135,9 +147,8 @@ void SvgWriter::couple(const Geometry& geometry, const DrawnCouple& drawn, std::
         return;
     }
     const auto [fromControl, toControl] = geometry.arcControls(drawn.couple);
-    out_ += "  <path class=\"";
-    out_ += className;
-    out_ += "\" d=\"M";
+    start("path", className);
+    out_ += " d=\"M";
     length(from.x);
     out_ += ' ';
     length(from.y);
@@ -160,23 +171,17 @@ void SvgWriter::couple(const Geometry& geometry, const DrawnCouple& drawn, std::
 void SvgWriter::circle(
     std::string_view className, Point centre, double radius, const char* fill, const char* stroke, double strokeWidth)
 {
-    out_ += "  <circle class=\"";
-    out_ += className;
-    out_ += "\" cx=\"";
-    length(centre.x);
-    out_ += "\" cy=\"";
-    length(centre.y);
-    out_ += "\" r=\"";
-    length(radius);
-    out_ += '"';
+    start("circle", className);
+    attribute("cx", centre.x);
+    attribute("cy", centre.y);
+    attribute("r", radius);
     if (styled_) {
         out_ += " fill=\"";
         out_ += fill;
         out_ += "\" stroke=\"";
         out_ += stroke;
-        out_ += "\" stroke-width=\"";
-        length(strokeWidth);
         out_ += '"';
+        attribute("stroke-width", strokeWidth);
     }
     out_ += "/>\n";
 }
@@ -190,13 +195,9 @@ void SvgWriter::text(
         out_ += className;
         out_ += '"';
     }
-    out_ += " x=\"";
-    length(at.x);
-    out_ += "\" y=\"";
-    length(at.y);
-    out_ += "\" font-size=\"";
-    length(size);
-    out_ += '"';
+    attribute("x", at.x);
+    attribute("y", at.y);
+    attribute("font-size", size);
     out_ += bold ? " font-weight=\"bold\"" : "";
     out_ += anchorStart ? " text-anchor=\"start\"" : " text-anchor=\"middle\"";
     out_ += " dy=\"0.35em\">";

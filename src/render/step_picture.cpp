@@ -104,42 +104,58 @@ private:
     long graphHeight() const;
     long legendHeight(std::size_t rows) const;
     void appendLegend(SvgWriter& svg, long width, const std::string& style) const;
-    void compareCouples(StepChanges& changes)
-    {
+    // The role each couple of each layer shows in the scene, and the pass on each pairing's badge.
+    struct Shown {
         std::array<std::vector<int>, LayerCount> roles;
         std::vector<int> badges;
-        std::vector<std::tuple<Layer, int, const DrawnCouple*>> shown;
-        for (const DrawnCouple& drawn : scene_.couples) {
-            const Layer layer = layerOf(drawn.role);
-            shown.emplace_back(layer, layers_[layerIndex(layer)].add(drawn), &drawn);
+    };
+
+    Shown shownInScene()
+    {
+        std::vector<std::tuple<Layer, int, const DrawnCouple*>> drawn;
+        for (const DrawnCouple& couple : scene_.couples) {
+            const Layer layer = layerOf(couple.role);
+            drawn.emplace_back(layer, layers_[layerIndex(layer)].add(couple), &couple);
         }
+        Shown shown;
         for (std::size_t layer = 0; layer < LayerCount; ++layer)
-            roles[layer].assign(layers_[layer].roles.size(), 0);
-        badges.assign(layers_[layerIndex(Layer::Pairings)].badges.size(), 0);
+            shown.roles[layer].assign(layers_[layer].roles.size(), 0);
+        shown.badges.assign(layers_[layerIndex(Layer::Pairings)].badges.size(), 0);
         // Where a couple is drawn twice in a layer, the later one is on top, as in a file.
-        for (const auto& [layer, element, drawn] : shown) {
-            roles[layerIndex(layer)][static_cast<std::size_t>(element)] = static_cast<int>(drawn->role) + 1;
+        for (const auto& [layer, element, couple] : drawn) {
+            shown.roles[layerIndex(layer)][static_cast<std::size_t>(element)] = static_cast<int>(couple->role) + 1;
             if (layer == Layer::Pairings)
-                badges[static_cast<std::size_t>(element)] = std::max(drawn->passNo, 0);
+                shown.badges[static_cast<std::size_t>(element)] = std::max(couple->passNo, 0);
         }
+        return shown;
+    }
+
+    // Tells changed each element where now differs from current, then takes now as current.
+    template <typename Changed>
+    static void takeChanges(std::vector<int>& current, const std::vector<int>& now, Changed changed)
+    {
+        for (std::size_t element = 0; element < current.size(); ++element) {
+            if (current[element] != now[element])
+                changed(static_cast<int>(element), now[element]);
+        }
+        current = now;
+    }
+
+    void compareCouples(StepChanges& changes)
+    {
+        const Shown shown = shownInScene();
         for (std::size_t layer = 0; layer < LayerCount; ++layer) {
-            std::vector<int>& current = layers_[layer].roles;
-            for (std::size_t element = 0; element < current.size(); ++element) {
-                if (current[element] != roles[layer][element])
-                    changes.couples.push_back(
-                        {static_cast<Layer>(layer), static_cast<int>(element), roles[layer][element]});
-            }
-            current = roles[layer];
+            takeChanges(layers_[layer].roles, shown.roles[layer], [&](int element, int role) {
+                changes.couples.push_back({static_cast<Layer>(layer), element, role});
+            });
         }
-        std::vector<int>& currentBadges = layers_[layerIndex(Layer::Pairings)].badges;
-        lastBadge_.resize(currentBadges.size(), 0);
-        for (std::size_t element = 0; element < currentBadges.size(); ++element) {
-            if (currentBadges[element] != badges[element])
-                changes.badges.emplace_back(static_cast<int>(element), badges[element]);
-            if (badges[element] > 0)
-                lastBadge_[element] = badges[element];
+        lastBadge_.resize(shown.badges.size(), 0);
+        for (std::size_t element = 0; element < shown.badges.size(); ++element) {
+            if (shown.badges[element] > 0)
+                lastBadge_[element] = shown.badges[element];
         }
-        currentBadges = badges;
+        takeChanges(layers_[layerIndex(Layer::Pairings)].badges, shown.badges,
+            [&](int element, int pass) { changes.badges.emplace_back(element, pass); });
     }
 
     void compareNumbers(StepChanges& changes)

@@ -15,6 +15,7 @@ namespace koravel {
 namespace {
 
 constexpr std::size_t LayerCount = 3;
+constexpr std::array<Role, 3> ThinRoles = {Role::Candidate, Role::Dropped, Role::RuledOut};
 
 std::size_t layerIndex(Layer layer)
 {
@@ -103,6 +104,8 @@ public:
 private:
     long graphHeight() const;
     long legendHeight(std::size_t rows) const;
+    void appendThinCouples(SvgWriter& svg) const;
+    std::string segmentOf(const Couple& couple) const;
     void appendLegend(SvgWriter& svg, long width, const std::string& style) const;
     // The role each couple of each layer shows in the scene, and the pass on each pairing's badge.
     struct Shown {
@@ -222,16 +225,14 @@ std::string PictureChanges::svg(const std::string& style) const
     svg.title(steps_.back().description);
     svg.background();
     svg.heading(scene_);
-    for (const LayerElements& layer : layers_) {
-        svg.raw("<g class=\"couples\">\n");
-        for (std::size_t element = 0; element < layer.drawn().size(); ++element) {
-            const int role = layer.roles[element];
-            svg.couple(geometry_, layer.drawn()[element], role == 0 ? "off" : SvgWriter::roleClass(Role(role - 1)));
-        }
-        svg.raw("</g>\n");
-    }
-    svg.raw("<g class=\"badges\">\n");
+    appendThinCouples(svg);
+    svg.raw("<g class=\"couples\">\n");
     const LayerElements& pairings = layers_[layerIndex(Layer::Pairings)];
+    for (std::size_t element = 0; element < pairings.drawn().size(); ++element) {
+        const int role = pairings.roles[element];
+        svg.couple(geometry_, pairings.drawn()[element], role == 0 ? "off" : SvgWriter::roleClass(Role(role - 1)));
+    }
+    svg.raw("</g>\n<g class=\"badges\">\n");
     for (std::size_t element = 0; element < pairings.drawn().size(); ++element) {
         const int shown = pairings.badges[element];
         svg.raw(shown > 0 ? "<g>\n" : "<g class=\"off\">\n");
@@ -252,6 +253,32 @@ std::string PictureChanges::svg(const std::string& style) const
     svg.raw("</g>\n</svg>\n");
     appendLegend(svg, width, style);
     return out;
+}
+
+// The thin couples are thousands in a large range, and a step changes many of them: each role
+// of theirs is one path, which the page's script draws again from the couples' segments.
+void PictureChanges::appendThinCouples(SvgWriter& svg) const
+{
+    svg.raw("<g class=\"thin\">\n");
+    for (const Role role : ThinRoles) {
+        std::string data;
+        for (const Layer layer : {Layer::Candidates, Layer::RuledOut}) {
+            const LayerElements& elements = layers_[layerIndex(layer)];
+            for (std::size_t element = 0; element < elements.drawn().size(); ++element) {
+                if (elements.roles[element] == static_cast<int>(role) + 1)
+                    data += segmentOf(elements.drawn()[element].couple);
+            }
+        }
+        svg.raw("  <path class=\"" + std::string(SvgWriter::roleClass(role)) + "\" d=\"" + data + "\"/>\n");
+    }
+    svg.raw("</g>\n");
+}
+
+std::string PictureChanges::segmentOf(const Couple& couple) const
+{
+    std::string data;
+    SvgWriter(data, false).pathData(geometry_, couple);
+    return data;
 }
 
 void PictureChanges::appendLegend(SvgWriter& svg, long width, const std::string& style) const
@@ -294,6 +321,13 @@ std::string PictureChanges::json() const
         = {Role::Candidate, Role::Dropped, Role::Paired, Role::Forced, Role::Tried, Role::RuledOut, Role::Answer};
     std::string json = "{";
     appendJsonArray(json, "roles", Roles, [](Role role) { return scriptJsonString(SvgWriter::roleClass(role)); });
+    std::vector<std::string> segments;
+    for (const Layer layer : {Layer::Candidates, Layer::RuledOut}) {
+        for (const DrawnCouple& drawn : layers_[layerIndex(layer)].drawn())
+            segments.push_back(segmentOf(drawn.couple));
+    }
+    json += ",\n";
+    appendJsonArray(json, "segments", segments, scriptJsonString);
     json += ",\n\"steps\":[";
     for (const StepChanges& step : steps_) {
         if (&step != &steps_.front())

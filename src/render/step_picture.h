@@ -13,14 +13,16 @@ namespace koravel {
 
 struct StepPicture {
     // Two <svg> elements as the final step shows them, so that a page without script still has
-    // its answer: the graph, and its legend below it; then a <template> in which the legend rows
-    // of every step wait, each drawn at the top.
+    // its answer: the graph, with a path for each role of the thin couples and an element for
+    // each thick one, and its legend below it; then a <template> in which the legend rows of
+    // every step wait, each drawn at the top.
     std::string svg;
-    // JSON: the roles' classes ("roles"), and an object per step ("steps"): its heading ("h"),
-    // description ("t") and legend's height ("y"); the couples whose role changes ("c": element, role + 1
-    // or 0 for none, ...), as numbered through the picture's three groups of couples; the badges
-    // whose pass changes ("b": badge, pass or 0); the numbers taken or freed, by their offsets in
-    // the range ("n"); the rings shown ("r") and the legend's rows ("g").
+    // JSON: the roles' classes ("roles"); the path data of each thin couple ("segments"), drawn
+    // by one path per role; and an object per step ("steps"): its heading ("h"), description
+    // ("t") and legend's height ("y"); the couples whose role changes ("c": couple, role + 1 or 0
+    // for none, ...), numbered through the thin couples and then the thick ones of the picture's
+    // group; the badges whose pass changes ("b": badge, pass or 0); the numbers taken or freed,
+    // by their offsets in the range ("n"); the rings shown ("r") and the legend's rows ("g").
     std::string json;
 };
 

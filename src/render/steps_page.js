@@ -33,7 +33,12 @@
     const legend = holder.querySelector("svg.legend");
     const steps = data.picture.steps;
     const roles = ["off"].concat(data.picture.roles);
-    const couples = Array.from(graph.querySelectorAll("g.couples")).flatMap((group) => Array.from(group.children));
+    // The thin couples, thousands in a large range, are drawn by one path per role; the thick
+    // ones each by an element of their own, numbered after them.
+    const segments = data.picture.segments;
+    const thinPaths = new Map(Array.from(graph.querySelectorAll("g.thin > path"), (path) => [path.getAttribute("class"), path]));
+    const thick = Array.from(graph.querySelector("g.couples").children);
+    const coupleCount = segments.length + thick.length;
     const badges = Array.from(graph.querySelector("g.badges").children);
     const numbers = graph.querySelector("g.numbers").children;  // a disc and its label, for each number
     const rings = Array.from(graph.querySelector("g.rings").children);
@@ -47,7 +52,7 @@
 
     const stateAt = (index) => {
       const state = {
-        roles: new Uint8Array(couples.length),
+        roles: new Uint8Array(coupleCount),
         badges: new Int32Array(badges.length),
         taken: new Uint8Array(numbers.length / 2),
         step: steps[index],
@@ -82,11 +87,23 @@
       legend.setAttribute("viewBox", "0 0 " + width + " " + height);
     };
 
+    const drawThin = (shownRoles) => {
+      let changed = false;
+      for (let i = 0; i < segments.length && !changed; ++i) changed = shownRoles[i] !== shown.roles[i];
+      if (!changed) return;
+      const parts = new Map(Array.from(thinPaths.keys(), (role) => [role, []]));
+      for (let i = 0; i < segments.length; ++i) {
+        if (shownRoles[i] !== 0) parts.get(roles[shownRoles[i]]).push(segments[i]);
+      }
+      parts.forEach((part, role) => thinPaths.get(role).setAttribute("d", part.join(" ")));
+    };
+
     const draw = (index) => {
       const target = stateAt(index);
-      target.roles.forEach((role, i) => {
-        if (role !== shown.roles[i]) couples[i].setAttribute("class", roles[role]);
-      });
+      drawThin(target.roles);
+      for (let i = segments.length; i < coupleCount; ++i) {
+        if (target.roles[i] !== shown.roles[i]) thick[i - segments.length].setAttribute("class", roles[target.roles[i]]);
+      }
       target.badges.forEach((pass, i) => {
         if (pass === shown.badges[i]) return;
         badges[i].classList.toggle("off", pass === 0);
@@ -102,7 +119,7 @@
       title.textContent = target.step.t;
       shown = target;
     };
-    return { holder, draw, elements: couples.length };
+    return { holder, draw, elements: coupleCount };
   })();
 
   // The report's text, written from its data once the first picture is drawn. Each step's lines

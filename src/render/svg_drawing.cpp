@@ -138,20 +138,22 @@ void SvgWriter::line(Point from, Point to, Role role, int passNo, std::string_vi
     out_ += "/>\n";
 }
 
-void SvgWriter::couple(const Geometry& geometry, const DrawnCouple& drawn, std::string_view className)
+void SvgWriter::pathData(const Geometry& geometry, const Couple& couple)
 {
-    const Point from = geometry.numberAt(drawn.couple.x);
-    const Point to = geometry.numberAt(drawn.couple.y);
-    if (!geometry.drawnAsArc(drawn.couple)) {
-        line(from, to, drawn.role, drawn.passNo, className);
-        return;
-    }
-    const auto [fromControl, toControl] = geometry.arcControls(drawn.couple);
-    start("path", className);
-    out_ += " d=\"M";
+    const Point from = geometry.numberAt(couple.x);
+    const Point to = geometry.numberAt(couple.y);
+    out_ += 'M';
     length(from.x);
     out_ += ' ';
     length(from.y);
+    if (!geometry.drawnAsArc(couple)) {
+        out_ += " L";
+        length(to.x);
+        out_ += ' ';
+        length(to.y);
+        return;
+    }
+    const auto [fromControl, toControl] = geometry.arcControls(couple);
     out_ += " C";
     const std::array<Point, 3> curve{fromControl, toControl, to};
     for (std::size_t index = 0; index < curve.size(); ++index) {
@@ -161,6 +163,17 @@ void SvgWriter::couple(const Geometry& geometry, const DrawnCouple& drawn, std::
         out_ += ' ';
         length(curve[index].y);
     }
+}
+
+void SvgWriter::couple(const Geometry& geometry, const DrawnCouple& drawn, std::string_view className)
+{
+    if (!geometry.drawnAsArc(drawn.couple)) {
+        line(geometry.numberAt(drawn.couple.x), geometry.numberAt(drawn.couple.y), drawn.role, drawn.passNo, className);
+        return;
+    }
+    start("path", className);
+    out_ += " d=\"";
+    pathData(geometry, drawn.couple);
     out_ += '"';
     if (styled_)
         out_ += " fill=\"none\"";

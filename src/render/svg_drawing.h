@@ -26,6 +26,8 @@ public:
 
     // A chord, or an arc outside the circle for numbers close together.
     void couple(const Geometry& geometry, const DrawnCouple& drawn, std::string_view className);
+    // The same as a path's data alone: "M x y L x y", or "M x y C x y x y x y".
+    void pathData(const Geometry& geometry, const Couple& couple);
     void badge(Point at, int passNo);
     void number(const Geometry& geometry, int number, bool taken);
     void hostessLabel(const Geometry& geometry);

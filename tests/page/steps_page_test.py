@@ -96,23 +96,27 @@ const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tri
                taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label),
                ringed: [...svg.querySelectorAll('circle.ring')].filter(drawnNow)
                  .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label)};
-// A couple is a line, or an arc outside the circle for numbers close together: "M x y C ... x y".
-const ends = (line) => {
+// A couple is a line, or a path's segment: "M x y L x y", or an arc outside the circle for
+// numbers close together, "M x y C ... x y". The thin couples of a role share one path.
+const segments = (line) => {
   if (line.tagName === 'line')
-    return [+line.getAttribute('x1'), +line.getAttribute('y1'), +line.getAttribute('x2'), +line.getAttribute('y2')];
-  const d = line.getAttribute('d').replace(/[MC]/g, ' ').trim().split(/\\s+/).map(Number);
-  return [d[0], d[1], d[d.length - 2], d[d.length - 1]];
+    return [[+line.getAttribute('x1'), +line.getAttribute('y1'), +line.getAttribute('x2'), +line.getAttribute('y2')]];
+  return line.getAttribute('d').split('M').filter((part) => part.trim()).map((part) => {
+    const d = part.replace(/[LC]/g, ' ').trim().split(/\\s+/).map(Number);
+    return [d[0], d[1], d[d.length - 2], d[d.length - 1]];
+  });
 };
 for (const line of svg.querySelectorAll('line, path')) {
   if (!drawnNow(line)) continue;
-  const [x1, y1, x2, y2] = ends(line);
-  const a = at(x1, y1);
-  const b = at(x2, y2);
-  if (!a || !b) continue;
   const role = line.getAttribute('class');
   const style = getComputedStyle(line);
-  drawn[role].push([+a.label, +b.label].sort((p, q) => p - q));
-  drawn.styles[role] = {width: parseFloat(style.strokeWidth), dashed: style.strokeDasharray !== 'none'};
+  for (const [x1, y1, x2, y2] of segments(line)) {
+    const a = at(x1, y1);
+    const b = at(x2, y2);
+    if (!a || !b) continue;
+    drawn[role].push([+a.label, +b.label].sort((p, q) => p - q));
+    drawn.styles[role] = {width: parseFloat(style.strokeWidth), dashed: style.strokeDasharray !== 'none'};
+  }
 }
 drawn.legend = [...document.querySelectorAll('.steps > .picture svg.legend g.rows text')].map((t) => t.textContent);
 return drawn;
@@ -155,7 +159,7 @@ for (const mark of document.querySelectorAll('#report [aria-current] .text'))
 const picture = document.querySelector('.steps > .picture');
 const svgBackground = colour(picture.querySelector('rect.background'), 'fill');
 const drawnNow = (element) => getComputedStyle(element).display !== 'none';
-for (const line of [...picture.querySelectorAll('svg line')].filter(drawnNow))
+for (const line of [...picture.querySelectorAll('svg line, svg path')].filter(drawnNow))
   pairs.push([line.getAttribute('class') + ' line', colour(line, 'stroke'), svgBackground]);
 for (const text of picture.querySelectorAll('svg text')) {
   const circle = text.previousElementSibling;

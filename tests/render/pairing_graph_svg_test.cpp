@@ -3,7 +3,7 @@
 #include "occurrences.h"
 #include "render/pairing_graph_svg.h"
 #include "render/picture_scene.h"
-#include "render/step_picture.h"
+#include "render/svg_drawing.h"
 #include "report/report.h"
 
 #include <gtest/gtest.h>
@@ -148,10 +148,9 @@ TEST(PairingGraphSvg, DrawsNoCoupleOrBadgeUnderANumber)
     constexpr double BadgeRadius = 10;
     for (const int last : {18, 38, 100}) {
         const Report report = recordRangeSearch(1, last, true);
-        {
-            // The page's graph draws each couple and badge that any step shows, once.
-            const std::string page = stepPicture(report, searchSteps(report)).svg;
-            const std::string svg = page.substr(0, page.find("</svg>"));
+        for (const SearchStep& step : searchSteps(report)) {
+            std::string svg;
+            drawScene(svg, stepScene(report, step), "", "");
             // The numbers come first; a legend may show a sample of one after them.
             std::vector<Spot> numbers;
             for (const auto& centre : attributesOf(svg, "<circle class=\"number", {"cx", "cy"}))

@@ -134,7 +134,7 @@ void addPassStep(Scene& scene, const Report& report, const SearchStep& step)
     addHeldCouples(scene, step.held, true);
     std::vector<int> lone;
     for (const Couple& couple : pass.forcedPairings) {
-        if (const int number = numberWithOneCandidate(pass, couple); number >= 0)
+        if (const int number = numberWithOneCandidate(pass.candidates, couple); number >= 0)
             lone.push_back(number);
     }
     if (!lone.empty()) {

@@ -51,17 +51,4 @@ std::vector<Couple> couplesOf(const std::vector<HeldCouple>& held)
     return couples;
 }
 
-int numberWithOneCandidate(const Pass& pass, const Couple& forced)
-{
-    const auto candidateCount = [&](int number) {
-        return std::count_if(pass.candidates.begin(), pass.candidates.end(),
-            [&](const Couple& couple) { return couple.x == number || couple.y == number; });
-    };
-    const int low = std::min(forced.x, forced.y);
-    const int high = std::max(forced.x, forced.y);
-    if (candidateCount(low) == 1)
-        return low;
-    return candidateCount(high) == 1 ? high : -1;
-}
-
 }  // namespace koravel

@@ -34,8 +34,4 @@ std::vector<SearchStep> searchSteps(const Report& report);
 // The couples alone, in their order.
 std::vector<Couple> couplesOf(const std::vector<HeldCouple>& held);
 
-// The number of a forced pairing that had no other candidate in its pass (the lower when both
-// had none), or -1 when the pass's candidates show neither so.
-int numberWithOneCandidate(const Pass& pass, const Couple& forced);
-
 }  // namespace koravel

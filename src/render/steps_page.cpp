@@ -39,7 +39,7 @@ std::string whyForced(const Pass& pass)
 {
     std::string reasons;
     for (const Couple& couple : pass.forcedPairings) {
-        const int lone = numberWithOneCandidate(pass, couple);
+        const int lone = numberWithOneCandidate(pass.candidates, couple);
         if (lone < 0)
             continue;
         reasons += reasons.empty() ? ": " : "; ";
@@ -231,13 +231,8 @@ public:
         step_ = passStepId(passNo);
         writer_.passBegins(passNo);
     }
-    // A couple's line is the same each time, so the writer writes it once.
     void candidate(int x, int y) override
     {
-        if (const int known = lineOf(x, y); known >= 0) {
-            addCandidate(known);
-            return;
-        }
         candidate_ = Couple{x, y};
         writer_.candidate(x, y);
         candidate_.reset();
@@ -304,20 +299,24 @@ private:
         }
         openBlock();
         if (candidate_) {
-            lineOf(candidate_->x, candidate_->y) = static_cast<int>(candidateLines_.size());
-            candidateLines_.push_back(line);
-            addCandidate(lineOf(candidate_->x, candidate_->y));
+            addCandidate(candidateLine(*candidate_, line));
             return;
         }
         (block_->candidates.empty() ? block_->before : block_->after).push_back(line);
     }
 
-    int& lineOf(int x, int y)
+    // A couple's line is the same each time it is written: it is kept once.
+    int candidateLine(const Couple& couple, const std::string& line)
     {
         const auto offset = [&](int number) {
             return static_cast<std::size_t>(number - first_);
         };
-        return lineOf_[offset(x) * static_cast<std::size_t>(count_) + offset(y)];
+        int& index = lineOf_[offset(couple.x) * static_cast<std::size_t>(count_) + offset(couple.y)];
+        if (index < 0) {
+            index = static_cast<int>(candidateLines_.size());
+            candidateLines_.push_back(line);
+        }
+        return index;
     }
 
     void openBlock()

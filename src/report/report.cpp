@@ -1,6 +1,8 @@
 // Recording a search's report, and telling it again.
 #include "report/report.h"
 
+#include <algorithm>
+
 #include "search/pairing_search.h"
 #include "search/range_search.h"
 
@@ -12,6 +14,19 @@ std::string coupleList(const std::vector<Couple>& couples)
     for (const Couple& couple : couples)
         text += (text.empty() ? "" : ", ") + std::to_string(couple.x) + "+" + std::to_string(couple.y);
     return text;
+}
+
+int numberWithOneCandidate(const std::vector<Couple>& candidates, const Couple& forced)
+{
+    const auto candidateCount = [&](int number) {
+        return std::count_if(candidates.begin(), candidates.end(),
+            [&](const Couple& couple) { return couple.x == number || couple.y == number; });
+    };
+    const int low = std::min(forced.x, forced.y);
+    const int high = std::max(forced.x, forced.y);
+    if (candidateCount(low) == 1)
+        return low;
+    return candidateCount(high) == 1 ? high : -1;
 }
 
 void ReportRecorder::searchBegins(int first, int last)

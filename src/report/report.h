@@ -56,6 +56,10 @@ struct Report {
 // "1+3, 1+8": couples as the page and the picture name them.
 std::string coupleList(const std::vector<Couple>& couples);
 
+// The number of a forced pairing that had no other candidate in its pass's candidates (the lower
+// when both had none), or -1 when they show neither so.
+int numberWithOneCandidate(const std::vector<Couple>& candidates, const Couple& forced);
+
 // Keeps what a search tells, as a Report.
 class ReportRecorder final : public SearchListener {
 public:

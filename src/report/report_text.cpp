@@ -74,11 +74,18 @@ std::string coupleLine(int x, int y)
     return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "%2d+%2d=%3d", x, y, x + y));
 }
 
-std::string forcedPairingLine(int x, int y, bool afterChoice)
+std::string forcedPairingLine(int x, int y)
 {
     char buffer[LineCapacity];
-    const char* pattern = afterChoice ? "Forced under the choices: %2d+%2d=%3d" : "Unique final pairing! %2d+%2d=%3d";
-    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, pattern, x, y, x + y));
+    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "Unique final pairing! %2d+%2d=%3d", x, y, x + y));
+}
+
+std::string forcedUnderChoicesLine(int x, int y, int forcedBy)
+{
+    char buffer[LineCapacity];
+    const std::string line = fromBuffer(
+        buffer, std::snprintf(buffer, sizeof buffer, "Forced under the choices: %2d+%2d=%3d", x, y, x + y));
+    return forcedBy < 0 ? line : line + " (" + std::to_string(forcedBy) + " has no other candidate)";
 }
 
 std::string noCandidateLeftLine(int number, const std::vector<Couple>& takers)
@@ -173,19 +180,24 @@ void ReportWriter::searchBegins(int first, int last)
 
 void ReportWriter::passBegins(int passNo)
 {
+    passCandidates_.clear();
     lines_.append("");
     lines_.append(passHeaderLine(passNo));
 }
 
 void ReportWriter::candidate(int x, int y)
 {
+    passCandidates_.push_back({x, y});
     lines_.append(coupleLine(x, y));
 }
 
+// Forced pairings alone write the report as it always was; after a choice, each names the
+// number that forced it.
 void ReportWriter::forcedPairing(int x, int y)
 {
     held_.push_back({x, y});
-    lines_.append(forcedPairingLine(x, y, choices_ > 0));
+    lines_.append(choices_ > 0 ? forcedUnderChoicesLine(x, y, numberWithOneCandidate(passCandidates_, {x, y}))
+                               : forcedPairingLine(x, y));
 }
 
 void ReportWriter::noCandidateLeft(int number)

@@ -19,8 +19,11 @@ std::string passHeaderLine(int passNo);
 // " 1+ 3=  4": a candidate couple, or one line of the final listing.
 std::string coupleLine(int x, int y);
 
-// "Unique final pairing!  7+18= 25"; after a choice, "Forced under the choices:  7+18= 25"
-std::string forcedPairingLine(int x, int y, bool afterChoice = false);
+// "Unique final pairing!  7+18= 25"
+std::string forcedPairingLine(int x, int y);
+// After a choice: "Forced under the choices: 11+25= 36 (25 has no other candidate)", without the
+// number that forced it where forcedBy is -1
+std::string forcedUnderChoicesLine(int x, int y, int forcedBy);
 
 // Where forced pairings stop short:
 // "3 has no candidate left: 1+8, 6+10 and 13+12 took its partners", naming the couples that
@@ -73,6 +76,7 @@ private:
     int choices_ = 0;
     int ruledOut_ = 0;  // since the last choice
     std::vector<Couple> held_;  // the couples forced or tried so far
+    std::vector<Couple> passCandidates_;  // the candidates of the pass being written
 };
 
 }  // namespace koravel

@@ -54,15 +54,5 @@ TEST(SearchSteps, HoldTriedCouplesAndNeverOneRuledOut)
     EXPECT_FALSE(steps.back().held[4].tried);
 }
 
-TEST(SearchSteps, NameTheNumberThatForcedAPairing)
-{
-    const Pass pass{1, {{1, 3}, {1, 8}, {2, 7}, {7, 9}}, {{2, 7}, {3, 1}}, {}};
-    EXPECT_EQ(numberWithOneCandidate(pass, {2, 7}), 2);
-    EXPECT_EQ(numberWithOneCandidate(pass, {3, 1}), 3) << "the number, not the lower end, when only it has one";
-    EXPECT_EQ(numberWithOneCandidate(pass, {1, 8}), 8);
-    EXPECT_EQ(numberWithOneCandidate(pass, {7, 9}), 9);
-    EXPECT_EQ(numberWithOneCandidate(pass, {1, 7}), -1) << "neither has one candidate";
-}
-
 }  // namespace
 }  // namespace koravel

@@ -61,6 +61,41 @@ TEST(Report, ToldAgainGivesTheReportsTextByteForByte)
     }
 }
 
+TEST(Report, NamesTheNumberThatForcedAPairing)
+{
+    const std::vector<Couple> candidates = {{1, 3}, {1, 8}, {2, 7}, {7, 9}};
+    EXPECT_EQ(numberWithOneCandidate(candidates, {2, 7}), 2);
+    EXPECT_EQ(numberWithOneCandidate(candidates, {3, 1}), 3) << "the number, not the lower end, when only it has one";
+    EXPECT_EQ(numberWithOneCandidate(candidates, {1, 8}), 8);
+    EXPECT_EQ(numberWithOneCandidate(candidates, {7, 9}), 9);
+    EXPECT_EQ(numberWithOneCandidate(candidates, {1, 7}), -1) << "neither has one candidate";
+}
+
+// Before any choice a forced pairing's line is the one it always was; after one, the line names
+// the number of the pass's candidates that had no other.
+TEST(Report, NamesTheNumberThatForcedAPairingOnceAChoiceIsMade)
+{
+    ReportLines lines;
+    ReportWriter writer(lines);
+    writer.searchBegins(1, 10);
+    writer.passBegins(1);
+    for (const auto& [x, y] : {std::pair{1, 3}, {2, 7}, {2, 14}})
+        writer.candidate(x, y);
+    writer.forcedPairing(1, 3);
+    writer.choice(2, 7, 2);
+    writer.passBegins(2);
+    for (const auto& [x, y] : {std::pair{4, 5}, {5, 11}, {6, 10}})
+        writer.candidate(x, y);
+    writer.forcedPairing(4, 5);
+    writer.forcedPairing(6, 10);
+    const std::vector<std::string> expected = {"", "Pass 1 looking for forced pairings", " 1+ 3=  4", " 2+ 7=  9",
+        " 2+14= 16", "Unique final pairing!  1+ 3=  4", "Nothing forced: trying  2+ 7=  9 (2 has 2 candidates)", "",
+        "Pass 2 looking for forced pairings", " 4+ 5=  9", " 5+11= 16", " 6+10= 16",
+        "Forced under the choices:  4+ 5=  9 (4 has no other candidate)",
+        "Forced under the choices:  6+10= 16 (6 has no other candidate)"};
+    EXPECT_EQ(lines.lines, expected);
+}
+
 TEST(Report, NamesCouplesAsTheyAreWritten)
 {
     EXPECT_EQ(coupleList({}), "");

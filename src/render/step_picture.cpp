@@ -148,17 +148,20 @@ private:
     {
         const Shown shown = shownInScene();
         for (std::size_t layer = 0; layer < LayerCount; ++layer) {
-            takeChanges(layers_[layer].roles, shown.roles[layer], [&](int element, int role) {
+            const auto changed = [&](int element, int role) {
                 changes.couples.push_back({static_cast<Layer>(layer), element, role});
-            });
+            };
+            takeChanges(layers_[layer].roles, shown.roles[layer], changed);
         }
         lastBadge_.resize(shown.badges.size(), 0);
         for (std::size_t element = 0; element < shown.badges.size(); ++element) {
             if (shown.badges[element] > 0)
                 lastBadge_[element] = shown.badges[element];
         }
-        takeChanges(layers_[layerIndex(Layer::Pairings)].badges, shown.badges,
-            [&](int element, int pass) { changes.badges.emplace_back(element, pass); });
+        const auto changed = [&](int element, int pass) {
+            changes.badges.emplace_back(element, pass);
+        };
+        takeChanges(layers_[layerIndex(Layer::Pairings)].badges, shown.badges, changed);
     }
 
     void compareNumbers(StepChanges& changes)

@@ -280,6 +280,46 @@ std::pair<Point, Point> Geometry::arcControls(const Couple& couple) const
     return {outward(numberAt(couple.x)), outward(numberAt(couple.y))};
 }
 
+bool Geometry::arcBulges(const Couple& couple) const
+{
+    constexpr double Slack = 2;
+    const Point from = numberAt(couple.x);
+    const Point to = numberAt(couple.y);
+    const auto [fromControl, toControl] = arcControls(couple);
+    for (int step = 1; step < 20; ++step) {
+        const double t = step / 20.0;
+        const double u = 1 - t;
+        const double x
+            = u * u * u * from.x + 3 * u * u * t * fromControl.x + 3 * u * t * t * toControl.x + t * t * t * to.x;
+        const double y
+            = u * u * u * from.y + 3 * u * u * t * fromControl.y + 3 * u * t * t * toControl.y + t * t * t * to.y;
+        if (std::hypot(x - centreX(), y - centreY()) > arcRadius() + Slack)
+            return true;
+    }
+    return false;
+}
+
+double Geometry::arcRadius() const
+{
+    return radius + ArcRise;
+}
+
+std::pair<Point, Point> Geometry::arcCorners(const Couple& couple) const
+{
+    const auto outward = [&](Point at) {
+        const double scale = arcRadius() / radius;
+        return Point{centreX() + (at.x - centreX()) * scale, centreY() + (at.y - centreY()) * scale};
+    };
+    return {outward(numberAt(couple.x)), outward(numberAt(couple.y))};
+}
+
+// Clockwise on the screen is the way the numbers count up.
+bool Geometry::arcClockwise(const Couple& couple) const
+{
+    const int ahead = ((couple.y - couple.x) % count + count) % count;
+    return ahead * 2 < count;
+}
+
 Point Geometry::badgeAt(const Couple& couple) const
 {
     if (drawnAsArc(couple)) {

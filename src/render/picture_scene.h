@@ -68,6 +68,13 @@ struct Geometry {
     // For an arc, the control points of a cubic curve that leaves each number straight out
     // from the centre and whose middle is the peak.
     std::pair<Point, Point> arcControls(const Couple& couple) const;
+    // Where that curve would bulge out past its peak (the wide arcs of a large circle, over the
+    // heading and out of the picture), the arc runs straight out from each number to the peak's
+    // distance, and round the circle there: through these corners, clockwise or not.
+    bool arcBulges(const Couple& couple) const;
+    std::pair<Point, Point> arcCorners(const Couple& couple) const;
+    double arcRadius() const;
+    bool arcClockwise(const Couple& couple) const;
     // Where a couple's badge goes: half way along its chord, or at its arc's peak.
     Point badgeAt(const Couple& couple) const;
 

@@ -195,6 +195,16 @@
     if (marked.length > 0) report.scrollTop = marked[0].offsetTop - report.clientTop - 8;
   };
 
+  // The current step's link, where the links scroll, is scrolled into their sight alone.
+  const stepLinks = document.querySelector(".step-links");
+  const keepInSight = (link) => {
+    if (stepLinks.scrollHeight <= stepLinks.clientHeight) return;
+    const list = stepLinks.getBoundingClientRect();
+    const shown = link.getBoundingClientRect();
+    if (shown.top < list.top) stepLinks.scrollTop -= list.top - shown.top;
+    else if (shown.bottom > list.bottom) stepLinks.scrollTop += shown.bottom - list.bottom;
+  };
+
   const show = (index) => {
     if (index === current) return;
     // Only the step that goes and the one that comes change, however many steps there are.
@@ -208,6 +218,7 @@
     const section = sections[index];
     section.hidden = false;
     links[index].setAttribute("aria-current", "step");
+    keepInSight(links[index]);
     picture.draw(index);
     // aria-disabled rather than disabled: a button that is pressed to the end keeps the focus.
     buttons.forEach((button) => {
@@ -284,9 +295,12 @@
   report.setAttribute("aria-busy", "true");
   document.querySelector(".controls").hidden = false;
   show(stepFromAddress());
-  // After the first picture is painted.
-  requestAnimationFrame(() => setTimeout(() => {
+  // A picture wider than its column opens at its top middle, at the hostess.
+  picture.holder.scrollLeft = (picture.holder.scrollWidth - picture.holder.clientWidth) / 2;
+  // After the first picture is drawn; a timer, unlike a frame's callback, runs in a tab that
+  // is not shown as well.
+  setTimeout(() => {
     writeReport();
     markLines(ids[current]);
-  }, 0));
+  }, 0);
 })();

@@ -138,31 +138,43 @@ void SvgWriter::line(Point from, Point to, Role role, int passNo, std::string_vi
     out_ += "/>\n";
 }
 
+void SvgWriter::point(Point at)
+{
+    length(at.x);
+    out_ += ' ';
+    length(at.y);
+}
+
 void SvgWriter::pathData(const Geometry& geometry, const Couple& couple)
 {
     const Point from = geometry.numberAt(couple.x);
     const Point to = geometry.numberAt(couple.y);
     out_ += 'M';
-    length(from.x);
-    out_ += ' ';
-    length(from.y);
+    point(from);
     if (!geometry.drawnAsArc(couple)) {
         out_ += " L";
-        length(to.x);
-        out_ += ' ';
-        length(to.y);
+        point(to);
+        return;
+    }
+    if (geometry.arcBulges(couple)) {
+        const auto [fromCorner, toCorner] = geometry.arcCorners(couple);
+        out_ += " L";
+        point(fromCorner);
+        out_ += " A";
+        point({geometry.arcRadius(), geometry.arcRadius()});
+        out_ += geometry.arcClockwise(couple) ? " 0 0 1 " : " 0 0 0 ";
+        point(toCorner);
+        out_ += " L";
+        point(to);
         return;
     }
     const auto [fromControl, toControl] = geometry.arcControls(couple);
     out_ += " C";
-    const std::array<Point, 3> curve{fromControl, toControl, to};
-    for (std::size_t index = 0; index < curve.size(); ++index) {
-        if (index > 0)
-            out_ += ' ';
-        length(curve[index].x);
-        out_ += ' ';
-        length(curve[index].y);
-    }
+    point(fromControl);
+    out_ += ' ';
+    point(toControl);
+    out_ += ' ';
+    point(to);
 }
 
 void SvgWriter::couple(const Geometry& geometry, const DrawnCouple& drawn, std::string_view className)
@@ -238,10 +250,19 @@ void SvgWriter::number(const Geometry& geometry, int number, bool taken)
     text(at, std::to_string(number), 15, hostess, false, hostess ? "on-hostess" : nullptr);
 }
 
+// Arcs of the hostess's close partners run where her label stands: a halo of the background
+// keeps it readable over them.
 void SvgWriter::hostessLabel(const Geometry& geometry)
 {
     const Point hostess = geometry.numberAt(geometry.first);
-    text({hostess.x, hostess.y - NodeRadius - 14}, "hostess", 14, true);
+    start("text", "hostess-label");
+    attribute("x", hostess.x);
+    attribute("y", hostess.y - NodeRadius - 14);
+    attribute("font-size", 14);
+    out_ += " font-weight=\"bold\" text-anchor=\"middle\" dy=\"0.35em\"";
+    if (styled_)
+        out_ += " stroke=\"#FFFFFF\" stroke-width=\"4\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+    out_ += ">hostess</text>\n";
 }
 
 void SvgWriter::ring(Point centre, double radius, std::string_view className)

@@ -42,6 +42,7 @@ public:
 private:
     void start(std::string_view element, std::string_view className);
     void attribute(std::string_view name, double value);
+    void point(Point at);  // "x y"
     void line(Point from, Point to, Role role, int passNo, std::string_view className);
     void roleStyle(Role role, int passNo);
     void circle(std::string_view className, Point centre, double radius, const char* fill, const char* stroke,

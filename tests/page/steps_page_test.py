@@ -97,12 +97,13 @@ const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tri
                ringed: [...svg.querySelectorAll('circle.ring')].filter(drawnNow)
                  .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label)};
 // A couple is a line, or a path's segment: "M x y L x y", or an arc outside the circle for
-// numbers close together, "M x y C ... x y". The thin couples of a role share one path.
+// numbers close together, "M x y C ... x y" or "M x y L ... A ... L x y". The thin couples of a
+// role share one path.
 const segments = (line) => {
   if (line.tagName === 'line')
     return [[+line.getAttribute('x1'), +line.getAttribute('y1'), +line.getAttribute('x2'), +line.getAttribute('y2')]];
   return line.getAttribute('d').split('M').filter((part) => part.trim()).map((part) => {
-    const d = part.replace(/[LC]/g, ' ').trim().split(/\\s+/).map(Number);
+    const d = part.replace(/[LCA]/g, ' ').trim().split(/\\s+/).map(Number);
     return [d[0], d[1], d[d.length - 2], d[d.length - 1]];
   });
 };

@@ -140,13 +140,53 @@ double distanceToSegment(Spot p, Spot a, Spot b)
     return std::hypot(p.x - a.x - along * dx, p.y - a.y - along * dy);
 }
 
+// Points along an arc's path data: a cubic curve, "M x y C x y x y x y", or straight out from a
+// number, round the circle about centre and in again, "M x y L x y A r r 0 0 s x y L x y".
+std::vector<Spot> pointsAlong(const std::string& data, Spot centre)
+{
+    std::istringstream path(data);
+    Spot p[4];
+    char command = 0;
+    path >> command >> p[0].x >> p[0].y >> command;
+    std::vector<Spot> points;
+    if (command == 'C') {
+        path >> p[1].x >> p[1].y >> p[2].x >> p[2].y >> p[3].x >> p[3].y;
+        for (double t = 0; t <= 1.0001; t += 0.01) {
+            const double u = 1 - t;
+            points.push_back({u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x,
+                u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y});
+        }
+        return points;
+    }
+    double radius = 0;
+    int rotation = 0;
+    int large = 0;
+    int sweep = 0;
+    path >> p[1].x >> p[1].y >> command >> radius >> radius >> rotation >> large >> sweep >> p[2].x >> p[2].y >> command
+        >> p[3].x >> p[3].y;
+    const auto along = [&](Spot a, Spot b) {
+        for (double t = 0; t <= 1.0001; t += 0.05)
+            points.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    };
+    along(p[0], p[1]);
+    const double start = std::atan2(p[1].y - centre.y, p[1].x - centre.x);
+    double turn = std::remainder(std::atan2(p[2].y - centre.y, p[2].x - centre.x) - start, 2 * std::acos(-1.0));
+    EXPECT_EQ(turn > 0, sweep == 1) << "the arc goes round the short way: " << data;
+    for (double t = 0; t <= 1.0001; t += 0.01)
+        points.push_back(
+            {centre.x + radius * std::cos(start + turn * t), centre.y + radius * std::sin(start + turn * t)});
+    along(p[2], p[3]);
+    return points;
+}
+
 // Nothing in a picture can be misread: no couple's line runs under a third number, and no badge
 // sits under a number; numbers close together are joined by arcs outside the circle instead.
 TEST(PairingGraphSvg, DrawsNoCoupleOrBadgeUnderANumber)
 {
     constexpr double NumberRadius = 18;
     constexpr double BadgeRadius = 10;
-    for (const int last : {18, 38, 100}) {
+    constexpr double HeadingBottom = 50;  // its 22 pixels at 36
+    for (const int last : {18, 38, 100, 200}) {
         const Report report = recordRangeSearch(1, last, true);
         for (const SearchStep& step : searchSteps(report)) {
             std::string svg;
@@ -177,19 +217,23 @@ TEST(PairingGraphSvg, DrawsNoCoupleOrBadgeUnderANumber)
                     }
                 }
             }
-            // An arc, M x y C x y x y x y, read at points along it outside its ends' discs.
+            // An arc, read at points along it outside its ends' discs: clear of every number, and
+            // inside the picture below its heading.
+            const std::vector<double> size = attributesOf(svg, "<svg", {"width", "height"}).front();
+            Spot centre{0, 0};
+            for (const Spot n : numbers)
+                centre = {centre.x + n.x / last, centre.y + n.y / last};
             for (std::size_t at = svg.find(" d=\"M"); at != std::string::npos; at = svg.find(" d=\"M", at + 1)) {
-                std::istringstream path(svg.substr(at + 5, svg.find('"', at + 5) - at - 5));
-                Spot p[4];
-                char curve = 0;
-                path >> p[0].x >> p[0].y >> curve >> p[1].x >> p[1].y >> p[2].x >> p[2].y >> p[3].x >> p[3].y;
-                for (double t = 0; t <= 1; t += 0.01) {
-                    const double u = 1 - t;
-                    const Spot q{
-                        u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x,
-                        u * u * u * p[0].y + 3 * u * u * t * p[1].y + 3 * u * t * t * p[2].y + t * t * t * p[3].y};
-                    if (std::hypot(q.x - p[0].x, q.y - p[0].y) < NumberRadius
-                        || std::hypot(q.x - p[3].x, q.y - p[3].y) < NumberRadius)
+                const std::vector<Spot> points
+                    = pointsAlong(svg.substr(at + 4, svg.find('"', at + 4) - at - 4), centre);
+                const Spot from = points.front();
+                const Spot to = points.back();
+                for (const Spot q : points) {
+                    EXPECT_TRUE(q.x >= 0 && q.x <= size[0] && q.y >= HeadingBottom && q.y <= size[1])
+                        << "an arc leaves the picture or runs over its heading, 1 to " << last << " at " << q.x << ", "
+                        << q.y;
+                    if (std::hypot(q.x - from.x, q.y - from.y) < NumberRadius
+                        || std::hypot(q.x - to.x, q.y - to.y) < NumberRadius)
                         continue;
                     for (const Spot n : numbers)
                         EXPECT_GT(std::hypot(n.x - q.x, n.y - q.y), NumberRadius) << "an arc, 1 to " << last;

@@ -2,6 +2,7 @@
 #include "render/picture_scene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -84,30 +85,46 @@ std::pair<int, int> keyOf(const Couple& couple)
     return {std::min(couple.x, couple.y), std::max(couple.x, couple.y)};
 }
 
-std::vector<std::pair<int, int>> sortedKeys(const std::vector<Couple>& couples)
-{
-    std::vector<std::pair<int, int>> keys;
-    keys.reserve(couples.size());
-    for (const Couple& couple : couples)
-        keys.push_back(keyOf(couple));
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
+// Couples looked up whichever of their numbers is written first. Asked in ascending order, as
+// the searches write their candidates, it walks its sorted keys once; asked out of order, it
+// searches them.
+class CoupleSet {
+public:
+    explicit CoupleSet(const std::vector<Couple>& couples)
+    {
+        keys_.reserve(couples.size());
+        for (const Couple& couple : couples)
+            keys_.push_back(keyOf(couple));
+        if (!std::is_sorted(keys_.begin(), keys_.end()))
+            std::sort(keys_.begin(), keys_.end());
+    }
 
-bool contains(const std::vector<std::pair<int, int>>& keys, const Couple& couple)
-{
-    return std::binary_search(keys.begin(), keys.end(), keyOf(couple));
-}
+    bool contains(const Couple& couple)
+    {
+        const std::pair<int, int> key = keyOf(couple);
+        if (key < asked_)
+            return std::binary_search(keys_.begin(), keys_.end(), key);
+        asked_ = key;
+        while (next_ < keys_.size() && keys_[next_] < key)
+            ++next_;
+        return next_ < keys_.size() && keys_[next_] == key;
+    }
+
+private:
+    std::vector<std::pair<int, int>> keys_;
+    std::size_t next_ = 0;  // the first key not below the last one asked
+    std::pair<int, int> asked_{INT_MIN, INT_MIN};
+};
 
 // The candidates of the pass before that this one no longer has, but for the couples paired
 // since, which are drawn as paired.
 void addDropped(Scene& scene, const Pass& before, const Pass& pass, const std::vector<HeldCouple>& held)
 {
-    const auto paired = sortedKeys(couplesOf(held));
-    const auto candidates = sortedKeys(pass.candidates);
+    CoupleSet paired(couplesOf(held));
+    CoupleSet candidates(pass.candidates);
     std::vector<Couple> dropped;
     for (const Couple& couple : before.candidates) {
-        if (!contains(paired, couple) && !contains(candidates, couple))
+        if (!paired.contains(couple) && !candidates.contains(couple))
             dropped.push_back(couple);
     }
     for (const Couple& couple : dropped)

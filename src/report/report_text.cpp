@@ -4,6 +4,8 @@
 #include "search/square_sum_graph.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 
 namespace koravel {
@@ -38,6 +40,17 @@ std::string numbersText(const std::vector<int>& numbers)
     return text;
 }
 
+// As "%*d" writes it: right-aligned in at least width characters.
+void appendPadded(std::string& line, int number, int width)
+{
+    std::array<char, 16> digits{};
+    char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    const auto length = static_cast<int>(end - digits.data());
+    if (length < width)
+        line.append(static_cast<std::size_t>(width - length), ' ');
+    line.append(digits.data(), end);
+}
+
 }  // namespace
 
 // Why the rest could not all be paired: groups of odd counts that find too few partners outside.
@@ -68,10 +81,17 @@ std::string passHeaderLine(int passNo)
     return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "Pass %d looking for forced pairings", passNo));
 }
 
+// "%2d+%2d=%3d", without printf's cost: a large range's report has millions of these lines.
 std::string coupleLine(int x, int y)
 {
-    char buffer[LineCapacity];
-    return fromBuffer(buffer, std::snprintf(buffer, sizeof buffer, "%2d+%2d=%3d", x, y, x + y));
+    std::string line;
+    line.reserve(12);
+    appendPadded(line, x, 2);
+    line += '+';
+    appendPadded(line, y, 2);
+    line += '=';
+    appendPadded(line, x + y, 3);
+    return line;
 }
 
 std::string forcedPairingLine(int x, int y)

@@ -270,6 +270,12 @@ Point Geometry::numberAt(int number) const
     return {centreX() + radius * std::cos(angle), centreY() + radius * std::sin(angle)};
 }
 
+// A point moved straight out from the centre (or in), to scale times its distance.
+Point Geometry::scaledFromCentre(Point at, double scale) const
+{
+    return {centreX() + (at.x - centreX()) * scale, centreY() + (at.y - centreY()) * scale};
+}
+
 // Half the angle at the centre between the two numbers, the short way round.
 double Geometry::halfAngleOf(const Couple& couple) const
 {
@@ -290,11 +296,8 @@ std::pair<Point, Point> Geometry::arcControls(const Couple& couple) const
 {
     const double half = halfAngleOf(couple);
     const double reach = (radius + ArcRise - radius * std::cos(half)) / (0.75 * std::cos(half));
-    const auto outward = [&](Point at) {
-        const double scale = 1 + reach / radius;
-        return Point{centreX() + (at.x - centreX()) * scale, centreY() + (at.y - centreY()) * scale};
-    };
-    return {outward(numberAt(couple.x)), outward(numberAt(couple.y))};
+    const double scale = 1 + reach / radius;
+    return {scaledFromCentre(numberAt(couple.x), scale), scaledFromCentre(numberAt(couple.y), scale)};
 }
 
 bool Geometry::arcBulges(const Couple& couple) const
@@ -323,11 +326,8 @@ double Geometry::arcRadius() const
 
 std::pair<Point, Point> Geometry::arcCorners(const Couple& couple) const
 {
-    const auto outward = [&](Point at) {
-        const double scale = arcRadius() / radius;
-        return Point{centreX() + (at.x - centreX()) * scale, centreY() + (at.y - centreY()) * scale};
-    };
-    return {outward(numberAt(couple.x)), outward(numberAt(couple.y))};
+    const double scale = arcRadius() / radius;
+    return {scaledFromCentre(numberAt(couple.x), scale), scaledFromCentre(numberAt(couple.y), scale)};
 }
 
 // Clockwise on the screen is the way the numbers count up.

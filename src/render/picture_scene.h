@@ -80,6 +80,7 @@ struct Geometry {
 
 private:
     double halfAngleOf(const Couple& couple) const;
+    Point scaledFromCentre(Point at, double scale) const;
 };
 
 Geometry geometryOf(const Report& report);

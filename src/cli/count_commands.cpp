@@ -4,6 +4,7 @@
 
 #include "count/pairing_count.h"
 #include "files/atomic_file.h"
+#include "files/file_reader.h"
 #include "report/report_text.h"
 #include "report/verification.h"
 #include "search/square_sum_graph.h"
@@ -11,10 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,26 +39,34 @@ extern "C" void requestStop(int)
     stopRequested = true;
 }
 
-// Ctrl+C (and a termination request) stop the count at its next check, for a clean end. A
-// signal the program was started with ignored (by nohup, or as a background job) stays ignored.
+// Every signal whose default ends the program and that asks it to stop (Ctrl+C, a termination
+// request, a hang-up, a scheduler's warning on SIGUSR1 or SIGUSR2, a CPU or alarm limit) stops
+// the count at its next check, for a clean end and its checkpoint. A signal the program was
+// started with ignored (by nohup, or as a background job) stays ignored.
 class StopOnInterrupt {
 public:
     StopOnInterrupt()
     {
         stopRequested = false;
-        previousInt_ = stopOn(SIGINT);
-        previousTerm_ = stopOn(SIGTERM);
+        for (std::size_t at = 0; at < std::size(Signals); ++at)
+            previous_[at] = stopOn(Signals[at]);
     }
     ~StopOnInterrupt()
     {
-        std::signal(SIGINT, previousInt_);
-        std::signal(SIGTERM, previousTerm_);
+        for (std::size_t at = 0; at < std::size(Signals); ++at)
+            std::signal(Signals[at], previous_[at]);
     }
     StopOnInterrupt(const StopOnInterrupt&) = delete;
     StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
 
 private:
     using Handler = void (*)(int);
+
+#ifdef _WIN32
+    static constexpr int Signals[] = {SIGINT, SIGTERM};
+#else
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM};
+#endif
 
     static Handler stopOn(int signal)
     {
@@ -69,8 +76,7 @@ private:
         return previous;
     }
 
-    Handler previousInt_ = SIG_DFL;
-    Handler previousTerm_ = SIG_DFL;
+    Handler previous_[std::size(Signals)] = {};
 };
 
 // "counting, at most 2^21 states a turn: 45 % done, 12 s, about 15 s left", rewritten in place
@@ -147,10 +153,22 @@ int noPairing(const Options& options, std::ostream& out)
     return 0;
 }
 
-int failed(const CountOutcome& outcome, std::ostream& err)
+// Whether the count ended without its answer, said on err; the exit status then.
+std::optional<int> failed(const CountOutcome& outcome, std::ostream& err)
 {
-    err << "koravel-report: " << (outcome.stopped ? "stopped" : "cannot count: " + *outcome.failure) << '\n';
-    return outcome.stopped ? ExitStopped : ExitFailure;
+    if (outcome.stopped && !outcome.failure) {
+        err << "koravel-report: stopped\n";
+        return ExitStopped;
+    }
+    if (outcome.stopped) {
+        err << "koravel-report: stopped, but " << *outcome.failure << '\n';
+        return ExitFailure;
+    }
+    if (outcome.failure) {
+        err << "koravel-report: cannot count: " << *outcome.failure << '\n';
+        return ExitFailure;
+    }
+    return std::nullopt;
 }
 
 // Every pairing, the lowest free number paired with each partner in turn, each written as it is
@@ -245,62 +263,32 @@ private:
     std::vector<int> freePartners_;  // how many of each number's partners are free
 };
 
-// Counts of the numbers, shown on the progress line as the shares of one whole.
-class ShownCounts {
-public:
-    ShownCounts(CountSettings settings, std::ostream& err, int counts = 1)
-        : settings_(std::move(settings)), progress_(err), counts_(counts)
-    {
-        settings_.planned = [this](int waiting) {
-            progress_.planned(waiting);
-        };
-        settings_.progress = [this](double share) {
-            progress_((done_ + share) / counts_);
-        };
-    }
+// The progress line of a count: the bound once it is planned, then the share done, taken away
+// before the answer.
+CountSettings showingProgress(CountSettings settings, ProgressLine& progress)
+{
+    settings.planned = [&progress](int waiting) {
+        progress.planned(waiting);
+    };
+    settings.progress = [&progress](double share) {
+        progress(share);
+    };
+    return settings;
+}
 
-    CountOutcome operator()(const std::vector<int>& numbers)
-    {
-        CountOutcome outcome = countPairings(numbers, settings_);
-        ++done_;
-        // Taken away for the line that tells the count, and drawn again as the next one goes on.
-        progress_.erase();
-        return outcome;
-    }
-
-private:
-    CountSettings settings_;
-    ProgressLine progress_;
-    int counts_;
-    int done_ = 0;
-};
-
-// The count of the range, with the progress line on a terminal, taken away before the answer.
 CountOutcome countRangeShowingProgress(const Options& options, const CountSettings& settings, std::ostream& err)
 {
-    return ShownCounts(settings, err)(numbersOf(options.range.first, options.range.last));
+    ProgressLine progress(err);
+    CountOutcome outcome
+        = countPairings(numbersOf(options.range.first, options.range.last), showingProgress(settings, progress));
+    progress.erase();
+    return outcome;
 }
 
-// The checkpoint to go on from, read whole; nothing when it cannot be read.
-std::optional<std::string> readCheckpoint(const std::string& path)
+std::string cannotReadCheckpoint(const Options& options, const std::string& failure)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (!file)
-        return std::nullopt;
-    return content.str();
-}
-
-// The numbers above lowest to last but partner: those left to pair once lowest takes partner.
-std::vector<int> restBeside(int lowest, int partner, int last)
-{
-    std::vector<int> rest;
-    for (int number = lowest + 1; number <= last; ++number) {
-        if (number != partner)
-            rest.push_back(number);
-    }
-    return rest;
+    return "koravel-report: cannot read the checkpoint '" + escapedForMessage(options.resumePath)
+        + "': " + escapedForMessage(failure) + "\n";
 }
 
 }  // namespace
@@ -309,14 +297,19 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnInterrupt interrupts;
     CountSettings settings = settingsOf(options);
-    std::optional<std::string> resumed;
+    std::optional<FileReader> checkpoint;
+    CheckpointSource source;
     if (!options.resumePath.empty()) {
-        resumed = readCheckpoint(options.resumePath);
-        if (!resumed) {
-            err << "koravel-report: cannot read the checkpoint '" << escapedForMessage(options.resumePath) << "'\n";
+        auto opened = FileReader::open(options.resumePath);
+        if (const auto* failure = std::get_if<std::string>(&opened)) {
+            err << cannotReadCheckpoint(options, *failure);
             return ExitFailure;
         }
-        settings.resume = &*resumed;
+        checkpoint.emplace(std::move(std::get<FileReader>(opened)));
+        source = [&](char* buffer, std::size_t size) {
+            return checkpoint->read(buffer, size);
+        };
+        settings.resume = &source;
     }
     if (!options.checkpointPath.empty()) {
         if (const auto failure = checkWritable(options.checkpointPath)) {
@@ -325,14 +318,13 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
             return ExitFailure;
         }
         // Written whole, so that a job ended while it writes leaves the checkpoint before.
-        settings.checkpoint = [&](const std::string& checkpoint) {
-            if (const auto failure = writeFileAtomically(options.checkpointPath, checkpoint).failure)
-                err << "koravel-report: cannot write the checkpoint: " << escapedForMessage(*failure) << '\n';
+        settings.checkpoint = [&](const CheckpointWriter& write) {
+            return writeFileAtomically(options.checkpointPath, write).failure;
         };
     }
     const CountOutcome outcome = countRangeShowingProgress(options, settings, err);
-    if (outcome.failure)
-        return failed(outcome, err);
+    if (const auto status = failed(outcome, err))
+        return *status;
     out << toDecimal(outcome.count) << '\n';
     return 0;
 }
@@ -341,17 +333,12 @@ std::optional<PairingTally> quickTally(int first, int last)
 {
     if (last - first + 1 > TalliedNumbersAtMost)
         return std::nullopt;
-    const CountOutcome all = countPairings(numbersOf(first, last));
-    if (all.failure)
+    const PartnersOutcome counted = countPartners(numbersOf(first, last));
+    if (counted.whole.failure || counted.whole.stopped)
         return std::nullopt;
-    PairingTally tally{toDecimal(all.count), {}};
-    const SquareSumGraph graph(first, last);
-    for (const int partner : graph.partnersOf(first)) {
-        const CountOutcome with = countPairings(restBeside(first, partner, last));
-        if (with.failure)
-            return std::nullopt;
-        tally.partners.emplace_back(partner, toDecimal(with.count));
-    }
+    PairingTally tally{toDecimal(counted.whole.count), {}};
+    for (const auto& [partner, count] : counted.partners)
+        tally.partners.emplace_back(partner, toDecimal(count));
     return tally;
 }
 
@@ -359,24 +346,25 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnInterrupt interrupts;
     const int lowest = options.range.first;
-    const SquareSumGraph graph(lowest, options.range.last);
-    const std::span<const int> partners = graph.partnersOf(lowest);
-    ShownCounts count(settingsOf(options), err, static_cast<int>(partners.size()) + 1);
-    const CountOutcome all = count(numbersOf(lowest, options.range.last));
-    if (all.failure)
-        return failed(all, err);
-    if (all.count == 0)
-        return noPairing(options, out);
+    ProgressLine progress(err);
+    const PartnersOutcome counted
+        = countPartners(numbersOf(lowest, options.range.last), showingProgress(settingsOf(options), progress));
+    progress.erase();
+    if (const auto status = failed(counted.whole, err))
+        return *status;
+    const bool piece = options.pieces > 1;
     // A piece's counts are the piece's, not the whole's.
-    const std::string pieceName = options.pieces > 1
-        ? " of piece " + std::to_string(options.pieceIndex + 1) + " of " + std::to_string(options.pieces)
-        : "";
-    for (const int partner : partners) {
-        const CountOutcome with = count(restBeside(lowest, partner, options.range.last));
-        if (with.failure)
-            return failed(with, err);
-        out << lowest << " dances with " << partner << " in " << toDecimal(with.count) << " of the "
-            << toDecimal(all.count) << " pairings" << pieceName << "\n";
+    const std::string pieceName
+        = "piece " + std::to_string(options.pieceIndex + 1) + " of " + std::to_string(options.pieces);
+    if (counted.whole.count == 0) {
+        if (!piece)
+            return noPairing(options, out);
+        out << "Of the pairings of " << lowest << " to " << options.range.last << ", " << pieceName << " holds none\n";
+        return 0;
+    }
+    for (const auto& [partner, count] : counted.partners) {
+        out << lowest << " dances with " << partner << " in " << toDecimal(count) << " of the "
+            << toDecimal(counted.whole.count) << " pairings" << (piece ? " of " + pieceName : "") << "\n";
     }
     return 0;
 }
@@ -385,8 +373,8 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
 {
     const StopOnInterrupt interrupts;
     const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settingsOf(options));
-    if (outcome.failure)
-        return failed(outcome, err);
+    if (const auto status = failed(outcome, err))
+        return *status;
     if (outcome.count > static_cast<PairingCount>(options.listLimit)) {
         err << "koravel-report: there are " << toDecimal(outcome.count) << " pairings, more than " << options.listLimit
             << "; --all=" << toDecimal(outcome.count) << " lists them all\n";
@@ -405,8 +393,8 @@ int printVerdictByCount(const Options& options, const Report& report, std::ostre
 {
     const StopOnInterrupt interrupts;
     const CountOutcome counted = countRangeShowingProgress(options, settingsOf(options), err);
-    if (counted.failure)
-        return failed(counted, err);
+    if (const auto status = failed(counted, err))
+        return *status;
     const std::string count = "the counter finds " + toDecimal(counted.count) + " pairing"
         + (counted.count == 1 ? "" : "s") + " of " + std::to_string(options.range.first) + " to "
         + std::to_string(options.range.last);

@@ -41,20 +41,22 @@ const char* const HelpText
       "  --count      the number of all pairings\n"
       "  --partners   who can dance with the lowest number, and in how many pairings each\n"
       "  --all[=LIMIT]  every pairing, a line each, when there are at most LIMIT (1000)\n"
-      "  --threads N  count with N threads (all cores if not given)\n"
+      "  --threads N  count with N threads (if not given, every core the process may run on)\n"
       "  --memory SIZE  stop the count with a clear line when its tables would pass SIZE\n"
       "               (8G if not given)\n"
       "  --piece K/M  count piece K of M (with --count or --partners); the counts of the M\n"
-      "               pieces add up to the whole\n"
+      "               pieces add up to the whole, for each partner too\n"
       "  --checkpoint FILE  save the count's states into FILE every 5 minutes and when it is\n"
-      "               stopped (Ctrl+C, or SIGTERM before a job's time runs out)\n"
-      "  --resume FILE  go on with a count from its checkpoint, refused for another range or piece\n"
+      "               stopped (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2 or\n"
+      "               SIGALRM, as a batch scheduler sends before a job's time runs out)\n"
+      "  --resume FILE  go on with a count from its checkpoint, refused when it is damaged or\n"
+      "               of another range or piece\n"
       "  --help       show this help\n"
       "  --version    show the version\n"
       "\n"
-      "Exit status 1 means the verification failed, a count could not finish, or a file or\n"
-      "standard output could not be written; 2 means the command line was not understood; 130\n"
-      "means Ctrl+C or a termination request stopped a count.\n";
+      "Exit status 1 means the verification failed, a count could not finish or save its\n"
+      "checkpoint, or a file or standard output could not be written; 2 means the command line\n"
+      "was not understood; 130 means one of the signals above stopped a count.\n";
 
 namespace {
 

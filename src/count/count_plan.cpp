@@ -67,9 +67,14 @@ Plan planFor(const Graph& graph, std::vector<int> order)
     return plan;
 }
 
+bool stopping(const std::atomic<bool>* stop)
+{
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 // Next the number with the most neighbours already taken, ties broken by the generator; the
 // best of several tries by width, which costs nothing beside the count.
-Plan narrowPlan(const Graph& graph)
+std::optional<Plan> narrowPlan(const Graph& graph, const std::atomic<bool>* stop)
 {
     const std::size_t size = graph.size();
     Plan best;
@@ -83,6 +88,8 @@ Plan narrowPlan(const Graph& graph)
         for (double& value : tieBreak)
             value = std::uniform_real_distribution<double>(0, 1)(random);
         for (std::size_t step = 0; step < size; ++step) {
+            if (step % 64 == 0 && stopping(stop))
+                return std::nullopt;
             int next = -1;
             for (std::size_t v = 0; v < size; ++v) {
                 if (placed[v])
@@ -168,15 +175,15 @@ Graph squareSumGraph(const std::vector<int>& numbers)
 // Simulated annealing from the narrowest greedy order: a number moved a few turns earlier or
 // later, kept when the count gets cheaper, and now and then when dearer, less often as it cools.
 // Seeded, so that a count takes the same order each time.
-Plan cheapPlan(const Graph& graph)
+std::optional<Plan> cheapPlan(const Graph& graph, const std::atomic<bool>* stop)
 {
-    Plan greedy = narrowPlan(graph);
+    std::optional<Plan> greedy = narrowPlan(graph, stop);
     const std::size_t size = graph.size();
     // A narrow frontier already costs less than the search for a better one.
-    if (greedy.width <= 18)
+    if (!greedy || greedy->width <= 18)
         return greedy;
     OrderCost cost(graph);
-    std::vector<int> order = greedy.order;
+    std::vector<int> order = greedy->order;
     double current = cost(order);
     std::vector<int> best = order;
     double bestCost = current;
@@ -184,6 +191,8 @@ Plan cheapPlan(const Graph& graph)
     const long steps = static_cast<long>(std::min<std::size_t>(size * 3000, 300000));
     std::vector<int> moved;
     for (long step = 0; step < steps; ++step) {
+        if (step % 256 == 0 && stopping(stop))
+            return std::nullopt;
         const double temperature = 0.3 * (1.0 - static_cast<double>(step) / static_cast<double>(steps)) + 0.01;
         const auto from = static_cast<std::size_t>(random() % size);
         const int reach = static_cast<int>(random() % 8) + 1;

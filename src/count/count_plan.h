@@ -2,8 +2,10 @@
 // and an order of them chosen by what it costs the count, with where each number waits.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace koravel {
@@ -26,8 +28,8 @@ struct Plan {
 };
 
 // The order of least cost found: the sum over its turns of 2 to the numbers waiting then, the
-// most states each turn can hold.
-Plan cheapPlan(const Graph& graph);
+// most states each turn can hold; nothing once stop is set, which the search looks at often.
+std::optional<Plan> cheapPlan(const Graph& graph, const std::atomic<bool>* stop = nullptr);
 
 // What one turn does to a state: its number is paired with one of the waiting partners, or waits
 // itself; a state in which a number still waits past its last neighbour's turn ends.

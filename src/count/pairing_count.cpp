@@ -4,6 +4,7 @@
 // open-addressing tables, one shard per thread.
 #include "count/pairing_count.h"
 
+#include "count/checkpoint.h"
 #include "count/count_plan.h"
 #include "count/state_table.h"
 #include "count/worker_pool.h"
@@ -46,6 +47,21 @@ std::string sizeName(std::size_t bytes)
 // What a count told when its counts outgrew their type.
 constexpr const char* CountTooWide = "the count has more than 128 bits";
 
+// Why a step, or the reading of a checkpoint, ends the count: a stop, or a failure.
+struct Ending {
+    bool stopped = false;
+    std::string failure;
+};
+
+Ending failedWith(std::string failure)
+{
+    return {false, std::move(failure)};
+}
+
+// The outputs' buffers of all workers together reserve at most this much at a step's start, so
+// that many threads (each with a buffer for every shard) cost no more than a few.
+constexpr std::size_t ReservedBoxesBytes = 64 << 20;
+
 // A state and its count on their way to the shard that keeps it: the count in 64-bit words, so
 // that a 128-bit one does not align the pair to 32 bytes.
 template <typename Key, typename Count>
@@ -81,7 +97,7 @@ public:
           plan_(plan),
           settings_(settings),
           split_(split),
-          threads_(settings.threads != 0 ? settings.threads : std::max(1U, std::thread::hardware_concurrency()))
+          threads_(settings.threads != 0 ? settings.threads : usableCores())
     {
         // The share of the work done after each turn, weighed by the most states a turn can hold
         // (2 to the numbers waiting), which is where the time goes, not by the count of turns.
@@ -95,35 +111,40 @@ public:
         tables_.resize(threads_);
         next_.resize(threads_);
         outbox_.assign(threads_, std::vector<std::vector<Output>>(threads_));
+        reservedOutputs_ = std::min(MappedBytes, ReservedBoxesBytes / threads_ / threads_) / sizeof(Output);
     }
 
-    CountOutcome run()
+    // The count, from the start or from the checkpoint that reader has read the header of.
+    CountOutcome run(CheckpointReader* reader)
     {
-        CountOutcome outcome;
         const std::size_t steps = plan_.order.size();
         std::size_t start = 0;
-        if (settings_.resume != nullptr) {
-            if (!load(*settings_.resume, start))
-                return stoppedWith(outcome, "the checkpoint is not one of this count (its numbers, order and piece)");
+        if (reader != nullptr) {
+            if (const auto ending = load(*reader, start))
+                return outcomeOf(*ending);
         } else {
             tables_[shardOf(0)].add(0, 1);
         }
         auto saved = std::chrono::steady_clock::now();
         for (std::size_t t = start; t < steps; ++t) {
             if (settings_.checkpoint && std::chrono::steady_clock::now() - saved >= settings_.checkpointEvery) {
-                settings_.checkpoint(checkpointOf(t));
+                if (const auto failure = save(t))
+                    return outcomeOf(failedWith(*failure));
                 saved = std::chrono::steady_clock::now();
             }
-            if (const auto failure = step(t)) {
+            if (const auto ending = step(t)) {
                 // A stop leaves this step's states whole: the count can go on from them.
-                if (failure == "stopped" && settings_.checkpoint)
-                    settings_.checkpoint(checkpointOf(t));
-                return stoppedWith(outcome, *failure);
+                if (ending->stopped && settings_.checkpoint) {
+                    if (const auto failure = save(t))
+                        return outcomeOf({true, *failure});
+                }
+                return outcomeOf(*ending);
             }
             peakStates_ = std::max(peakStates_, stateCount());
             if (settings_.progress)
                 settings_.progress(workDone_[t]);
         }
+        CountOutcome outcome;
         outcome.count = PairingCount{tables_[shardOf(0)].countOf(0)};
         outcome.peakStates = peakStates_;
         return outcome;
@@ -131,14 +152,6 @@ public:
 
 private:
     std::size_t shardOf(State state) const { return (mix(state) >> 40) % threads_; }
-
-    static std::uint64_t fingerprint(const std::vector<int>& values)
-    {
-        std::uint64_t hash = 0xcbf29ce484222325ULL;
-        for (const int value : values)
-            hash = mix(hash ^ static_cast<std::uint64_t>(value));
-        return hash;
-    }
 
     std::size_t stateCount() const
     {
@@ -150,24 +163,34 @@ private:
 
     bool stopRequested() const { return settings_.stop != nullptr && settings_.stop->load(std::memory_order_relaxed); }
 
-    static CountOutcome stoppedWith(CountOutcome outcome, const std::string& failure)
+    CountOutcome outcomeOf(const Ending& ending) const
     {
-        outcome.failure = failure;
-        outcome.stopped = failure == "stopped";
+        CountOutcome outcome;
+        if (!ending.failure.empty())
+            outcome.failure = ending.failure;
+        outcome.stopped = ending.stopped;
+        outcome.peakStates = peakStates_;
         return outcome;
+    }
+
+    std::optional<std::string> save(std::size_t turn)
+    {
+        if (const auto failure = settings_.checkpoint(checkpointOf(turn)))
+            return "the checkpoint cannot be saved (" + *failure + "); the file keeps the one before, if any";
+        return std::nullopt;
     }
 
     // One turn: the number is paired with a waiting neighbour, or waits itself. The old states
     // are read in rounds, each round's outputs merged into the new tables before the next is
     // made, so that the outputs waiting for their merge stay a small part of the memory.
-    std::optional<std::string> step(std::size_t t)
+    std::optional<Ending> step(std::size_t t)
     {
         const Turn turn = turnOf(graph_, plan_, t);
         const std::size_t rounds = std::clamp<std::size_t>(stateCount() / StatesPerRound, 1, MaxRounds);
         const bool parallel = stateCount() >= StatesWorthThreads;
         for (std::size_t round = 0; round < rounds; ++round) {
-            if (const auto failure = stepRound(t, turn, round, rounds, parallel))
-                return failure;
+            if (const auto ending = stepRound(t, turn, round, rounds, parallel))
+                return ending;
         }
         // The old tables' arrays, emptied, take the next step's states, unless they are much larger
         // than the new ones: made and freed at every step, arrays cost more in page faults than
@@ -185,7 +208,7 @@ private:
     }
 
     // A round reads, of each old table, the part that is its own, each worker a share of it.
-    std::optional<std::string> stepRound(
+    std::optional<Ending> stepRound(
         std::size_t t, const Turn& turn, std::size_t round, std::size_t rounds, bool parallel)
     {
         std::atomic<bool> overflow = false;
@@ -201,7 +224,7 @@ private:
                 box.clear();
                 // Smaller buffers would come from the heap, which keeps them when they grow.
                 if (parallel)
-                    box.reserve(MappedBytes / sizeof(Output));
+                    box.reserve(reservedOutputs_);
             }
             outboxBytes[worker] = boxBytes(boxes);
             std::size_t visited = 0;
@@ -258,18 +281,22 @@ private:
         pool_.run(produce, parallel);
         // The old tables stay whole until the step's last round, so that a stop saves them.
         if (stopped || stopRequested())
-            return "stopped";
-        if (overLimit)
-            return overLimitFailure();
-        if (const auto failure = checkMemory())
-            return failure;
+            return Ending{true, {}};
+        if (overLimit || memoryInUse() > limit())
+            return failedWith(overLimitFailure());
         inUse = memoryInUse();
         pool_.run(merge, parallel);
-        if (overLimit)
-            return overLimitFailure();
+        if (overLimit || memoryInUse() > limit())
+            return failedWith(overLimitFailure());
         if (overflow)
-            return CountTooWide;
-        return checkMemory();
+            return failedWith(CountTooWide);
+        return std::nullopt;
+    }
+
+    // No limit is the largest.
+    std::size_t limit() const
+    {
+        return settings_.memoryLimit != 0 ? settings_.memoryLimit : std::numeric_limits<std::size_t>::max();
     }
 
     static std::size_t boxBytes(const std::vector<std::vector<Output>>& boxes)
@@ -288,9 +315,10 @@ private:
         return total;
     }
 
+    // The tables, the outputs' buffers, and the checkpoint's buffer where there is one.
     std::size_t memoryInUse() const
     {
-        std::size_t bytes = 0;
+        std::size_t bytes = settings_.checkpoint || settings_.resume != nullptr ? CheckpointReader::BufferBytes : 0;
         for (const auto& table : tables_)
             bytes += table.bytes();
         for (const auto& table : next_)
@@ -305,59 +333,113 @@ private:
         return "the count needs more memory than the limit of " + sizeName(settings_.memoryLimit);
     }
 
-    std::optional<std::string> checkMemory() const
+    // The header, then the states a buffer at a time, each buffer added to the checksum as it
+    // goes, then the checksum; nothing more once the sink has failed.
+    CheckpointWriter checkpointOf(std::size_t turn) const
     {
-        if (settings_.memoryLimit == 0 || memoryInUse() <= settings_.memoryLimit)
-            return std::nullopt;
-        return overLimitFailure();
-    }
-
-    // A checkpoint: a line that names what it belongs to and where it stands, then each state and
-    // its count as three 64-bit words.
-    std::string headerOf(std::size_t turn) const
-    {
-        return "koravel-count checkpoint 2 numbers " + std::to_string(fingerprint(numbers_)) + " order "
-            + std::to_string(fingerprint(plan_.order)) + " piece " + std::to_string(settings_.piece.index) + "/"
-            + std::to_string(settings_.piece.of) + " turn " + std::to_string(turn) + "\n";
-    }
-
-    std::string checkpointOf(std::size_t turn) const
-    {
-        std::string bytes = headerOf(turn);
-        const auto put = [&](std::uint64_t word) {
-            bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
+        return [this, turn](const CheckpointSink& sink) {
+            CheckpointHeader header;
+            header.numbers = fingerprint(numbers_);
+            header.order = fingerprint(plan_.order);
+            header.pieceIndex = settings_.piece.index;
+            header.pieces = settings_.piece.of;
+            header.turn = turn;
+            header.states = stateCount();
+            header.countBits = 8 * sizeof(Count);
+            std::string buffer = headerLine(header);
+            buffer.reserve(CheckpointReader::BufferBytes);
+            Crc64 checksum;
+            bool writing = true;
+            const auto flush = [&] {
+                checksum.add(buffer);
+                writing = writing && sink(buffer);
+                buffer.clear();
+            };
+            for (const StateTable& table : tables_) {
+                table.forEach(0, table.capacity(), [&](State state, Count count) {
+                    if (!writing)
+                        return;
+                    putRecord(buffer, state, count);
+                    if (buffer.size() + RecordBytes > CheckpointReader::BufferBytes)
+                        flush();
+                });
+            }
+            flush();
+            if (writing)
+                sink(checksumLine(checksum.value()));
         };
-        for (const StateTable& table : tables_) {
-            table.forEach(0, table.capacity(), [&](State state, Count count) {
-                put(state);
-                put(static_cast<std::uint64_t>(count));
-                put(static_cast<std::uint64_t>(count >> 32 >> 32));
-            });
-        }
-        return bytes;
     }
 
-    bool load(const std::string& checkpoint, std::size_t& turn)
+    // The numbers that may wait when turn t begins: taken before it, with a neighbour from it on.
+    State waitingAt(std::size_t t) const
     {
-        const std::size_t end = checkpoint.find('\n');
-        const std::string header = checkpoint.substr(0, end);
-        const std::size_t at = header.find(" turn ");
-        if (end == std::string::npos || at == std::string::npos)
-            return false;
-        turn = std::stoul(header.substr(at + 6));
-        if (header + "\n" != headerOf(turn) || turn >= plan_.order.size()
-            || (checkpoint.size() - end - 1) % (3 * sizeof(std::uint64_t)) != 0)
-            return false;
-        for (std::size_t from = end + 1; from < checkpoint.size(); from += 3 * sizeof(std::uint64_t)) {
-            std::uint64_t words[3];
-            std::memcpy(words, checkpoint.data() + from, sizeof words);
-            // A count that this width cannot hold goes to the wider one.
-            if ((words[2] != 0 && sizeof(Count) == sizeof(std::uint64_t))
-                || !tables_[shardOf(words[0])].add(
-                    words[0], static_cast<Count>((PairingCount{words[2]} << 64) | words[1])))
-                throw std::overflow_error(CountTooWide);
+        State waiting = 0;
+        for (std::size_t v = 0; v < plan_.slot.size(); ++v) {
+            if (plan_.slot[v] >= 0 && static_cast<std::size_t>(plan_.turn[v]) < t
+                && static_cast<std::size_t>(plan_.lastTurn[v]) >= t)
+                waiting |= State{1} << plan_.slot[v];
         }
-        return true;
+        return waiting;
+    }
+
+    // Whether a state could be one of a checkpoint at turn t: only numbers waiting then, and kept
+    // by the piece; at the first turn, nobody waits.
+    bool possibleAt(std::size_t t, State state, State waiting) const
+    {
+        if (t == 0)
+            return state == 0;
+        return (state & ~waiting) == 0 && split_.keeps(t - 1, state);
+    }
+
+    // The tables that states need, spread over the shards, at most three quarters full.
+    std::size_t tablesBytesFor(std::uint64_t states) const
+    {
+        const std::uint64_t perShard = states / threads_ + 1;
+        return threads_ * std::bit_ceil(std::max<std::uint64_t>(perShard * 4 / 3 + 1, 16))
+            * (sizeof(Key) + sizeof(Count));
+    }
+
+    // The checkpoint's states into the tables, each checked as it comes, inside the memory limit;
+    // the checksum at the end says whether they are the states that were saved.
+    std::optional<Ending> load(CheckpointReader& reader, std::size_t& turn)
+    {
+        const CheckpointHeader& header = reader.header();
+        if (header.numbers != fingerprint(numbers_) || header.order != fingerprint(plan_.order)
+            || header.pieceIndex != settings_.piece.index || header.pieces != settings_.piece.of)
+            return failedWith("the checkpoint is not one of this count (its numbers, order and piece)");
+        if (header.turn >= plan_.order.size())
+            return failedWith("the checkpoint is damaged: its turn is past the count's last");
+        if (header.states == 0 || header.states > std::numeric_limits<std::size_t>::max() / 64
+            || tablesBytesFor(header.states) + memoryInUse() > limit())
+            return failedWith(header.states == 0 ? "the checkpoint is damaged: it holds no states"
+                                                 : "the checkpoint's " + std::to_string(header.states)
+                        + " states need more memory than the limit of " + sizeName(settings_.memoryLimit));
+        turn = static_cast<std::size_t>(header.turn);
+        const State waiting = waitingAt(turn);
+        std::size_t inUse = memoryInUse();
+        for (std::uint64_t at = 0; at < header.states; ++at) {
+            if ((at & 0xFFFF) == 0 && stopRequested())
+                return Ending{true, {}};
+            State state = 0;
+            PairingCount count = 0;
+            if (auto failure = reader.next(state, count))
+                return failedWith(std::move(*failure));
+            if (!possibleAt(turn, state, waiting))
+                return failedWith("the checkpoint is damaged: it holds a state that its turn cannot have");
+            if (count == 0 || count > std::numeric_limits<Count>::max())
+                return failedWith("the checkpoint is damaged: it holds a count of 0 or wider than its header says");
+            StateTable& table = tables_[shardOf(state)];
+            if (table.countOf(state) != 0)
+                return failedWith("the checkpoint is damaged: it holds a state twice");
+            const std::size_t before = table.bytes();
+            if (table.growsFor(state) && inUse + 2 * before + GrownFloor > limit())
+                return failedWith(overLimitFailure());
+            table.add(state, static_cast<Count>(count));
+            inUse += table.bytes() - before;
+        }
+        if (auto failure = reader.finish())
+            return failedWith(std::move(*failure));
+        return std::nullopt;
     }
 
     // A few states are quicker on this thread than the threads are to start.
@@ -379,6 +461,7 @@ private:
     std::vector<StateTable> tables_;
     std::vector<StateTable> next_;
     std::vector<std::vector<std::vector<Output>>> outbox_;  // [worker][shard]
+    std::size_t reservedOutputs_ = 0;  // by each buffer, at a step's start
     WorkerPool pool_{threads_};
 };
 
@@ -405,25 +488,100 @@ std::vector<int> numbersOf(int first, int last)
 
 namespace {
 
+CountOutcome failedOutcome(std::string failure)
+{
+    CountOutcome outcome;
+    outcome.failure = std::move(failure);
+    return outcome;
+}
+
+CountOutcome stoppedOutcome()
+{
+    CountOutcome outcome;
+    outcome.stopped = true;
+    return outcome;
+}
+
 // In 64-bit counts first, which halve a state's bytes, and in 128 bits only where a count needs
-// them: the count is made again, or goes on from the checkpoint it was told.
+// them: the count is made again, or goes on from a checkpoint of 128-bit counts.
 template <typename Key>
 CountOutcome countWithKeys(const std::vector<int>& numbers, const Graph& graph, const Plan& plan,
     const PieceSplit& split, const CountSettings& settings)
 {
-    try {
-        CountOutcome outcome = FrontierCount<Key, std::uint64_t>(numbers, graph, plan, split, settings).run();
-        if (outcome.failure != CountTooWide)
-            return outcome;
-    } catch (const std::overflow_error&) {
-        // The checkpoint to go on from holds wider counts.
+    using Narrow = FrontierCount<Key, std::uint64_t>;
+    using Wide = FrontierCount<Key, PairingCount>;
+    if (settings.resume == nullptr) {
+        CountOutcome outcome = Narrow(numbers, graph, plan, split, settings).run(nullptr);
+        return outcome.failure != CountTooWide ? outcome : Wide(numbers, graph, plan, split, settings).run(nullptr);
     }
-    return FrontierCount<Key, PairingCount>(numbers, graph, plan, split, settings).run();
+    CheckpointReader reader(*settings.resume);
+    if (auto failure = reader.readHeader())
+        return failedOutcome(std::move(*failure));
+    if (reader.header().countBits == 128)
+        return Wide(numbers, graph, plan, split, settings).run(&reader);
+    CountOutcome outcome = Narrow(numbers, graph, plan, split, settings).run(&reader);
+    if (outcome.failure != CountTooWide)
+        return outcome;
+    // The counts outgrew 64 bits after the checkpoint, which cannot be read again: counted anew.
+    CountSettings fresh = settings;
+    fresh.resume = nullptr;
+    return Wide(numbers, graph, plan, split, fresh).run(nullptr);
 }
 
-}  // namespace
+CountOutcome countOver(const std::vector<int>& numbers, const Graph& graph, const Plan& plan, const PieceSplit& split,
+    const CountSettings& settings)
+{
+    try {
+        return plan.width <= 31 ? countWithKeys<std::uint32_t>(numbers, graph, plan, split, settings)
+                                : countWithKeys<std::uint64_t>(numbers, graph, plan, split, settings);
+    } catch (const std::bad_alloc&) {
+        return failedOutcome("the system has not enough memory for the count; --memory sets a limit below what it has");
+    }
+}
 
-CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings& settings)
+bool hasLoneNumber(const Graph& graph)
+{
+    return std::any_of(graph.begin(), graph.end(), [](const auto& neighbours) { return neighbours.empty(); });
+}
+
+// The graph in which the first number can dance only with partner.
+Graph withOnePartner(Graph graph, int partner)
+{
+    for (const int other : graph.front()) {
+        if (other != partner)
+            std::erase(graph[static_cast<std::size_t>(other)], 0);
+    }
+    graph.front() = {partner};
+    return graph;
+}
+
+// The order and the piece's split, or why there is none: a stop, or a frontier too wide.
+struct Planned {
+    Plan plan;
+    std::optional<PieceSplit> split;
+    std::optional<CountOutcome> ending;
+};
+
+Planned planCount(const Graph& graph, const CountSettings& settings)
+{
+    Planned planned;
+    std::optional<Plan> plan = cheapPlan(graph, settings.stop);
+    if (!plan) {
+        planned.ending = stoppedOutcome();
+        return planned;
+    }
+    if (plan->width > MaxWidth) {
+        planned.ending = failedOutcome("no order of the numbers keeps fewer than 64 waiting at once");
+        return planned;
+    }
+    planned.plan = std::move(*plan);
+    planned.split.emplace(graph, planned.plan, settings.piece.index, settings.piece.of);
+    if (settings.planned)
+        settings.planned(planned.split->mostWaiting());
+    return planned;
+}
+
+void keepLargeBuffersApart()
 {
 #ifdef __GLIBC__
     // Tables and buffers from 128 KiB up are mapped apart, and so go back to the system when
@@ -431,28 +589,62 @@ CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings&
     // later ones, and the outputs' buffers, in its heaps, past what the limit counts.
     mallopt(M_MMAP_THRESHOLD, MappedBytes);
 #endif
+}
+
+}  // namespace
+
+CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings& settings)
+{
+    keepLargeBuffersApart();
     if (numbers.size() % 2 != 0)
         return {};
     const Graph graph = squareSumGraph(numbers);
-    if (std::any_of(graph.begin(), graph.end(), [](const auto& neighbours) { return neighbours.empty(); }))
+    if (hasLoneNumber(graph))
         return {};
-    const Plan plan = cheapPlan(graph);
-    if (plan.width > MaxWidth) {
-        CountOutcome outcome;
-        outcome.failure = "no order of the numbers keeps fewer than 64 waiting at once";
+    const Planned planned = planCount(graph, settings);
+    if (planned.ending)
+        return *planned.ending;
+    return countOver(numbers, graph, planned.plan, *planned.split, settings);
+}
+
+// Each partner's count keeps the whole's order and split, over the graph in which the first
+// number has that partner alone: a number still waits until its last neighbour of the whole,
+// where it ends if nobody took it, so the count is exact, and its pieces are the whole's pieces.
+PartnersOutcome countPartners(const std::vector<int>& numbers, const CountSettings& settings)
+{
+    keepLargeBuffersApart();
+    PartnersOutcome outcome;
+    if (numbers.empty())
+        return outcome;
+    const Graph graph = squareSumGraph(numbers);
+    const std::vector<int> partners = graph.front();
+    for (const int partner : partners)
+        outcome.partners.emplace_back(numbers[static_cast<std::size_t>(partner)], 0);
+    if (numbers.size() % 2 != 0 || hasLoneNumber(graph))
+        return outcome;
+    const Planned planned = planCount(graph, settings);
+    if (planned.ending) {
+        outcome.whole = *planned.ending;
         return outcome;
     }
-    const PieceSplit split(graph, plan, settings.piece.index, settings.piece.of);
-    if (settings.planned)
-        settings.planned(split.mostWaiting());
-    try {
-        return plan.width <= 31 ? countWithKeys<std::uint32_t>(numbers, graph, plan, split, settings)
-                                : countWithKeys<std::uint64_t>(numbers, graph, plan, split, settings);
-    } catch (const std::bad_alloc&) {
-        CountOutcome outcome;
-        outcome.failure = "the system has not enough memory for the count; --memory sets a limit below what it has";
-        return outcome;
+    CountSettings each = settings;
+    for (std::size_t at = 0; at < partners.size(); ++at) {
+        if (settings.progress) {
+            each.progress = [&, at](double share) {
+                settings.progress((static_cast<double>(at) + share) / static_cast<double>(partners.size()));
+            };
+        }
+        const CountOutcome counted
+            = countOver(numbers, withOnePartner(graph, partners[at]), planned.plan, *planned.split, each);
+        if (counted.failure || counted.stopped) {
+            outcome.whole = counted;
+            return outcome;
+        }
+        outcome.partners[at].second = counted.count;
+        outcome.whole.count += counted.count;
+        outcome.whole.peakStates = std::max(outcome.whole.peakStates, counted.peakStates);
     }
+    return outcome;
 }
 
 }  // namespace koravel

@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace koravel {
@@ -24,8 +27,15 @@ struct Piece {
     unsigned of = 1;
 };
 
+// Takes a checkpoint's bytes piece by piece; false once they cannot be written.
+using CheckpointSink = std::function<bool(std::string_view bytes)>;
+// Writes a checkpoint into its sink, a buffer at a time.
+using CheckpointWriter = std::function<void(const CheckpointSink& sink)>;
+// Reads up to size bytes of a checkpoint: how many, 0 at its end, or why they cannot be read.
+using CheckpointSource = std::function<std::variant<std::size_t, std::string>(char* buffer, std::size_t size)>;
+
 struct CountSettings {
-    unsigned threads = 0;  // 0: every core
+    unsigned threads = 0;  // 0: the cores the process may run on
     std::size_t memoryLimit = 0;  // bytes of tables; 0: none
     Piece piece;
     // Told once the order is chosen, before the count starts: the most numbers that wait at once
@@ -33,21 +43,22 @@ struct CountSettings {
     std::function<void(int waiting)> planned;
     // Told now and then, from the counting thread: the share of the work done, 0 to 1.
     std::function<void(double share)> progress;
-    // Set from elsewhere (a signal handler) to stop at once.
+    // Set from elsewhere (a signal handler) to stop at once, in the planning too.
     const std::atomic<bool>* stop = nullptr;
-    // Told the count's states between two steps, as a checkpoint's bytes: every checkpointEvery
-    // and when the count is stopped, so that a count can go on after its job's end.
-    std::function<void(const std::string& checkpoint)> checkpoint;
+    // Saves the count's states between two steps, every checkpointEvery and when the count is
+    // stopped, so that a count can go on after its job's end; the reason when they could not be
+    // saved, which ends the count.
+    std::function<std::optional<std::string>(const CheckpointWriter& write)> checkpoint;
     std::chrono::seconds checkpointEvery{300};
-    // A checkpoint to go on from, as told to checkpoint; refused for other numbers, another order
-    // or another piece.
-    const std::string* resume = nullptr;
+    // A checkpoint to go on from, as written for checkpoint; refused when it is damaged, or of
+    // other numbers, another order or another piece.
+    const CheckpointSource* resume = nullptr;
 };
 
 struct CountOutcome {
     PairingCount count = 0;
-    // What stopped the count, when it did not finish: stopped, the memory limit, or a count
-    // beyond 128 bits.
+    // Why the count did not finish (the memory limit, a count beyond 128 bits, a damaged
+    // checkpoint), or why a stopped count's checkpoint could not be saved.
     std::optional<std::string> failure;
     bool stopped = false;
     std::size_t peakStates = 0;  // the most states held after a turn
@@ -56,6 +67,17 @@ struct CountOutcome {
 // Counts the ways to split numbers (distinct, at most 400 of them, 0 or more) into couples whose
 // sums are perfect squares.
 CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings& settings = {});
+
+struct PartnersOutcome {
+    // Each partner of the first number and the pairings (of the piece) in which it is hers; their
+    // sum is the count of all of them.
+    std::vector<std::pair<int, PairingCount>> partners;
+    CountOutcome whole;  // count: the sum; failure and stopped as for a count
+};
+
+// The pairings of numbers by the first number's partner: one order and one split into pieces for
+// all, so that each partner's counts in the pieces add up to its count in the whole.
+PartnersOutcome countPartners(const std::vector<int>& numbers, const CountSettings& settings = {});
 
 // The numbers first to last.
 std::vector<int> numbersOf(int first, int last);

@@ -13,6 +13,10 @@
 
 namespace koravel {
 
+// The cores this process may run on (its affinity, which a batch job or taskset narrows), at
+// least 1.
+unsigned usableCores();
+
 class WorkerPool {
 public:
     // Shares 1 to shares-1 get threads of their own where the system lets them start; a share

@@ -13,9 +13,14 @@ constexpr const char* NotAFileName = "not a file name";
 
 WriteOutcome writeFileAtomically(const std::filesystem::path& target, const std::string& content)
 {
+    return writeFileAtomically(target, [&](const ContentSink& sink) { sink(content); });
+}
+
+WriteOutcome writeFileAtomically(const std::filesystem::path& target, const ContentMaker& makeContent)
+{
     if (target.filename().empty())
         return {NotAFileName, {}};
-    return platform::replaceWhole(target, content);
+    return platform::replaceWhole(target, makeContent);
 }
 
 std::optional<std::string> checkWritable(const std::filesystem::path& target)

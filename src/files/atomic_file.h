@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace koravel {
@@ -20,6 +22,15 @@ struct WriteOutcome {
 // gets a new file's. It becomes a new file, so its other hard-linked names keep the old content,
 // which a warning says. Anything there that is not a regular file is refused and left alone.
 WriteOutcome writeFileAtomically(const std::filesystem::path& target, const std::string& content);
+
+// Takes the content piece by piece; false once writing has failed, after which the rest need not
+// be made.
+using ContentSink = std::function<bool(std::string_view piece)>;
+// Makes the content into its sink, so that a large file is never held whole in memory.
+using ContentMaker = std::function<void(const ContentSink& sink)>;
+
+// As above, with the content made as it is written.
+WriteOutcome writeFileAtomically(const std::filesystem::path& target, const ContentMaker& makeContent);
 
 // The reason writeFileAtomically would give now for not writing target (no file name, a missing
 // folder, a folder one may not write, what is there and is no regular file), checked without

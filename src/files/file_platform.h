@@ -7,7 +7,7 @@ namespace koravel::platform {
 
 // Replaces (or creates) the file that target names with content, as writeFileAtomically says;
 // target has a file name.
-WriteOutcome replaceWhole(const std::filesystem::path& target, const std::string& content);
+WriteOutcome replaceWhole(const std::filesystem::path& target, const ContentMaker& makeContent);
 
 // Why replaceWhole would fail for target before anything is written, as far as can be told
 // without writing; target has a file name.

@@ -3,6 +3,7 @@
 // permissions and extended attributes, is flushed, and is renamed over it; a fatal signal
 // removes the staged file.
 #include "files/file_platform.h"
+#include "files/file_reader.h"
 
 #include <cerrno>
 #include <climits>
@@ -53,6 +54,8 @@ public:
     bool valid() const { return fd_ >= 0; }
     // Closes now, for the error that close reports.
     int close() { return ::close(std::exchange(fd_, -1)); }
+    // Hands the descriptor on, no longer closed here.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     void reset(int fd = -1)
@@ -416,17 +419,20 @@ private:
 
 // Everything written, flushed to the disk and closed, so that after a crash the target is
 // either the old file or the new one whole.
-std::optional<std::string> writeDurably(Descriptor& file, const std::string& content)
+std::optional<std::string> writeDurably(Descriptor& file, const ContentMaker& makeContent)
 {
     const FileSizeSignalIgnored sizeLimit;
     int error = 0;
-    for (std::size_t done = 0; done < content.size() && error == 0;) {
-        const ssize_t written = write(file.get(), content.data() + done, content.size() - done);
-        if (written >= 0)
-            done += static_cast<std::size_t>(written);
-        else if (errno != EINTR)
-            error = errno;
-    }
+    makeContent([&](std::string_view piece) {
+        for (std::size_t done = 0; done < piece.size() && error == 0;) {
+            const ssize_t written = write(file.get(), piece.data() + done, piece.size() - done);
+            if (written >= 0)
+                done += static_cast<std::size_t>(written);
+            else if (errno != EINTR)
+                error = errno;
+        }
+        return error == 0;
+    });
     if (error == 0 && fsync(file.get()) != 0)
         error = errno;
     if (file.close() != 0 && error == 0)
@@ -459,7 +465,7 @@ std::optional<std::string> checkPlace(const fs::path& target)
     return std::nullopt;
 }
 
-WriteOutcome replaceWhole(const fs::path& target, const std::string& content)
+WriteOutcome replaceWhole(const fs::path& target, const ContentMaker& makeContent)
 {
     auto located = locate(target);
     if (auto* failure = std::get_if<std::string>(&located))
@@ -473,7 +479,7 @@ WriteOutcome replaceWhole(const fs::path& target, const std::string& content)
         return {failure, {}};
     if (keepsWhatItHad(place))
         copyExtendedAttributes(staged.file().get(), place);
-    if (auto failure = writeDurably(staged.file(), content))
+    if (auto failure = writeDurably(staged.file(), makeContent))
         return {failure, {}};
     if (auto failure = staged.moveOver(place))
         return {failure, {}};
@@ -484,3 +490,44 @@ WriteOutcome replaceWhole(const fs::path& target, const std::string& content)
 }
 
 }  // namespace koravel::platform
+
+namespace koravel {
+
+// Opened without waiting (a FIFO's open would wait for a writer) and looked at before any read.
+std::variant<FileReader, std::string> FileReader::open(const std::filesystem::path& path)
+{
+    platform::Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid())
+        return platform::reason(errno);
+    struct stat status = {};
+    if (fstat(file.get(), &status) != 0)
+        return platform::reason(errno);
+    if (S_ISDIR(status.st_mode))
+        return std::string("it is a folder");
+    if (!S_ISREG(status.st_mode))
+        return std::string("it is not a regular file");
+    return FileReader(file.release());
+}
+
+FileReader::FileReader(FileReader&& other) noexcept : handle_(std::exchange(other.handle_, -1))
+{
+}
+
+FileReader::~FileReader()
+{
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+std::variant<std::size_t, std::string> FileReader::read(char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(handle_), buffer, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            return platform::reason(errno);
+    }
+}
+
+}  // namespace koravel

@@ -1,6 +1,7 @@
 // Windows side: links followed to the file they name, a staged file made with CREATE_NEW beside
 // it, flushed with FlushFileBuffers and moved over it with MoveFileExW; Ctrl+C removes it.
 #include "files/file_platform.h"
+#include "files/file_reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include <windows.h>
@@ -153,18 +155,21 @@ std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::pa
     return "cannot make a file in the folder '" + utf8Of(folder) + "': " + reason(ERROR_FILE_EXISTS);
 }
 
-Failure writeDurably(StagedFile& staged, const std::string& content)
+Failure writeDurably(StagedFile& staged, const ContentMaker& makeContent)
 {
     const HANDLE file = handleOf(staged);
     DWORD error = ERROR_SUCCESS;
-    for (std::size_t done = 0; done < content.size() && error == ERROR_SUCCESS;) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1 << 20));
-        DWORD written = 0;
-        if (WriteFile(file, content.data() + done, chunk, &written, nullptr))
-            done += written;
-        else
-            error = GetLastError();
-    }
+    makeContent([&](std::string_view piece) {
+        for (std::size_t done = 0; done < piece.size() && error == ERROR_SUCCESS;) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size() - done, 1 << 20));
+            DWORD written = 0;
+            if (WriteFile(file, piece.data() + done, chunk, &written, nullptr))
+                done += written;
+            else
+                error = GetLastError();
+        }
+        return error == ERROR_SUCCESS;
+    });
     if (error == ERROR_SUCCESS && !FlushFileBuffers(file))
         error = GetLastError();
     if (!CloseHandle(file) && error == ERROR_SUCCESS)
@@ -233,7 +238,7 @@ std::optional<std::string> checkPlace(const fs::path& named)
 
 // The new file inherits its folder's access rules, as a replaced one had; the read-only
 // attribute is a file's own, and a read-only file is left as it is.
-WriteOutcome replaceWhole(const fs::path& named, const std::string& content)
+WriteOutcome replaceWhole(const fs::path& named, const ContentMaker& makeContent)
 {
     const auto found = findTarget(named);
     if (const auto* failure = std::get_if<std::string>(&found))
@@ -243,7 +248,7 @@ WriteOutcome replaceWhole(const fs::path& named, const std::string& content)
     if (const auto* failure = std::get_if<std::string>(&created))
         return {*failure, {}};
     auto& staged = std::get<StagedFile>(created);
-    Failure failure = writeDurably(staged, content);
+    Failure failure = writeDurably(staged, makeContent);
     if (!failure)
         failure = moveOver(staged, target);
     if (failure)
@@ -252,3 +257,44 @@ WriteOutcome replaceWhole(const fs::path& named, const std::string& content)
 }
 
 }  // namespace koravel::platform
+
+namespace koravel {
+
+// Named pipes and devices have names of their own, but a link could lead to one: only a file on
+// a disk is read.
+std::variant<FileReader, std::string> FileReader::open(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(platform::longForm(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::string("it is a folder");
+    const HANDLE file = CreateFileW(platform::longForm(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return platform::reason(GetLastError());
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return std::string("it is not a regular file");
+    }
+    return FileReader(reinterpret_cast<std::intptr_t>(file));
+}
+
+FileReader::FileReader(FileReader&& other) noexcept : handle_(std::exchange(other.handle_, -1))
+{
+}
+
+FileReader::~FileReader()
+{
+    if (handle_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::variant<std::size_t, std::string> FileReader::read(char* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20)),
+            &got, nullptr))
+        return platform::reason(GetLastError());
+    return static_cast<std::size_t>(got);
+}
+
+}  // namespace koravel

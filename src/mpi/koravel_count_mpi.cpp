@@ -142,7 +142,7 @@ int count(const std::vector<std::string>& arguments, int rank)
     }
     const Graph graph = squareSumGraph(numbersOf(std::get<Range>(range).first, std::get<Range>(range).last));
     // Every rank finds the same order: the search for it is seeded.
-    const Plan plan = cheapPlan(graph);
+    const Plan plan = *cheapPlan(graph);
     const bool lonely = std::any_of(graph.begin(), graph.end(), [](const auto& partners) { return partners.empty(); });
     if (plan.width > 63) {
         if (rank == 0)

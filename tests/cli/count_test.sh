@@ -46,22 +46,105 @@ wait "$counting" || status=$?
     fail "SIGTERM after an ignored SIGINT: status $status, said $(cat "$scratch/err")"
 echo "ok: an ignored SIGINT stays ignored, and SIGTERM still stops the count"
 
-# A count ended by its job's SIGTERM leaves a checkpoint, and goes on from it to the same count;
-# the checkpoint is refused for another range.
+# A count ended by its job's SIGTERM (or a scheduler's SIGUSR1) leaves a checkpoint, and goes on
+# from it to the same count; the checkpoint is refused for another range.
 expected=$("$report" --range 92 --count --threads 1)
-env --default-signal "$report" --range 92 --count --threads 1 --checkpoint "$scratch/checkpoint" >"$scratch/out" 2>"$scratch/err" &
-counting=$!
-sleep 2
-kill -TERM "$counting"
-status=0
-wait "$counting" || status=$?
-[ "$status" -eq 130 ] && [ -s "$scratch/checkpoint" ] || fail "SIGTERM with a checkpoint: status $status, $(cat "$scratch/err")"
-[ "$("$report" --range 92 --count --resume "$scratch/checkpoint")" = "$expected" ] || fail "the resumed count differs"
+for signal in TERM USR1; do
+    env --default-signal "$report" --range 92 --count --threads 1 --checkpoint "$scratch/checkpoint" >"$scratch/out" 2>"$scratch/err" &
+    counting=$!
+    sleep 2
+    kill -"$signal" "$counting"
+    status=0
+    wait "$counting" || status=$?
+    [ "$status" -eq 130 ] && [ -s "$scratch/checkpoint" ] || fail "SIG$signal with a checkpoint: status $status, $(cat "$scratch/err")"
+    [ "$("$report" --range 92 --count --resume "$scratch/checkpoint")" = "$expected" ] || fail "the resumed count differs after SIG$signal"
+done
 status=0
 said=$("$report" --range 90 --count --resume "$scratch/checkpoint" 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the checkpoint is not one of this count (its numbers, order and piece)" ] ||
     fail "a checkpoint of another range: status $status, $said"
-echo "ok: a count stopped by SIGTERM goes on from its checkpoint to the same count"
+echo "ok: a count stopped by SIGTERM or SIGUSR1 goes on from its checkpoint to the same count"
+
+# Damage made without knowing the format: cuts, flipped bits, repeated and zeroed stretches. Each
+# is refused with one line and status 1, or (where the damage cannot change the count) counted
+# right; never a wrong count, never a crash.
+size=$(stat -c %s "$scratch/checkpoint")
+damaged=$scratch/damaged
+resumed() {
+    status=0
+    said=$("$report" --range 92 --count --resume "$damaged" 2>&1) || status=$?
+    if [ "$status" -eq 0 ]; then
+        [ "$said" = "$expected" ] || fail "$1: a wrong count, $said"
+    else
+        [ "$status" -eq 1 ] && [ "$(wc -l <<<"$said")" -eq 1 ] && [[ $said == "koravel-report: cannot "* ]] ||
+            fail "$1: status $status, $said"
+    fi
+}
+for cut in 0 1 40 $((size / 2)) $((size - 30)) $((size - 1)); do
+    head -c "$cut" "$scratch/checkpoint" >"$damaged"
+    resumed "cut at $cut"
+done
+for at in 0 30 70 100 $((size / 3)) $((size / 2 + 7)) $((size - 5)); do
+    for bit in 1 64; do
+        cp "$scratch/checkpoint" "$damaged"
+        byte=$(od -An -tu1 -j "$at" -N1 "$damaged" | tr -d ' ')
+        printf "$(printf '\\%03o' $((byte ^ bit)))" | dd of="$damaged" bs=1 seek="$at" conv=notrunc status=none
+        resumed "bit $bit of byte $at flipped"
+    done
+done
+for at in 100 $((size / 2)); do
+    { head -c $((at + 48)) "$scratch/checkpoint"; tail -c +$((at + 1)) "$scratch/checkpoint"; } >"$damaged"
+    resumed "48 bytes at $at twice"
+    cp "$scratch/checkpoint" "$damaged"
+    dd if=/dev/zero of="$damaged" bs=1 seek="$at" count=96 conv=notrunc status=none
+    resumed "96 bytes at $at zeroed"
+done
+echo "ok: a damaged checkpoint is refused with one line, never counted wrong"
+
+# What is not a checkpoint file is refused before it is read: a folder, a FIFO (whose open would
+# wait for a writer), a link loop, a file that is not there.
+mkdir "$scratch/folder"
+mkfifo "$scratch/fifo"
+ln -s loop "$scratch/loop" && ln -sf "$scratch/loop" "$scratch/loop2" && ln -sfn "$scratch/loop2" "$scratch/loop"
+for case in "folder:it is a folder" "fifo:it is not a regular file" "loop:Too many levels of symbolic links" \
+    "absent:No such file or directory"; do
+    name=${case%%:*}
+    status=0
+    said=$(timeout 10 "$report" --range 92 --count --resume "$scratch/$name" 2>&1) || status=$?
+    [ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot read the checkpoint '$scratch/$name': ${case#*:}" ] ||
+        fail "--resume $name: status $status, $said"
+done
+echo "ok: a folder, a FIFO, a link loop or a missing file as a checkpoint is refused with its reason"
+
+# A save that fails (here a size limit on files) says so and ends with status 1, the checkpoint
+# before kept whole.
+cp "$scratch/checkpoint" "$scratch/kept"
+status=0
+(ulimit -f 64; exec env --default-signal "$report" --range 92 --count --threads 1 --checkpoint "$scratch/kept" \
+    >"$scratch/out" 2>"$scratch/err") &
+counting=$!
+sleep 2
+kill -TERM "$counting"
+wait "$counting" || status=$?
+[ "$status" -eq 1 ] && grep -q "^koravel-report: stopped, but the checkpoint cannot be saved (File too large)" "$scratch/err" ||
+    fail "a save that fails: status $status, $(cat "$scratch/err")"
+cmp -s "$scratch/checkpoint" "$scratch/kept" || fail "a save that fails changed the checkpoint before"
+echo "ok: a save that fails ends with status 1 and its reason, and the checkpoint before is kept"
+
+# A stop while the order of a large range is planned ends at once, as a stop.
+for mode in --count --partners; do
+    env --default-signal "$report" --range 1000 "$mode" >"$scratch/out" 2>"$scratch/err" &
+    counting=$!
+    sleep 0.5
+    stopped_at=$(date +%s%N)
+    kill -INT "$counting"
+    status=0
+    wait "$counting" || status=$?
+    took=$((($(date +%s%N) - stopped_at) / 1000000))
+    [ "$status" -eq 130 ] && [ "$(cat "$scratch/err")" = "koravel-report: stopped" ] ||
+        fail "a stop while planning $mode: status $status, $(cat "$scratch/err")"
+    echo "ok: a stop while planning $mode ends it with status 130 ($took ms)"
+done
 
 status=0
 said=$("$report" --range 76 --count --memory 1M 2>&1) || status=$?

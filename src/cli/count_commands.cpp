@@ -1,30 +1,19 @@
-// Counting for the command line: the progress line on a terminal, Ctrl+C stopping the count, the
-// partners of the lowest number, and every pairing listed by backtracking when they are few.
+// Counting for the command line: the count with its progress line and checkpoints, the partners
+// of the lowest number, and every pairing listed by backtracking when they are few.
 #include "cli/count_commands.h"
 
 #include "count/pairing_count.h"
 #include "files/atomic_file.h"
 #include "files/file_reader.h"
+#include "options/count_console.h"
 #include "report/report_text.h"
 #include "report/verification.h"
 #include "search/square_sum_graph.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace koravel {
 namespace {
@@ -32,118 +21,13 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitStopped = 130;
 
-std::atomic<bool> stopRequested = false;
-
-extern "C" void requestStop(int)
-{
-    stopRequested = true;
-}
-
-// Every signal whose default ends the program and that asks it to stop (Ctrl+C, a termination
-// request, a hang-up, a scheduler's warning on SIGUSR1 or SIGUSR2, a CPU or alarm limit) stops
-// the count at its next check, for a clean end and its checkpoint. A signal the program was
-// started with ignored (by nohup, or as a background job) stays ignored.
-class StopOnInterrupt {
-public:
-    StopOnInterrupt()
-    {
-        stopRequested = false;
-        for (std::size_t at = 0; at < std::size(Signals); ++at)
-            previous_[at] = stopOn(Signals[at]);
-    }
-    ~StopOnInterrupt()
-    {
-        for (std::size_t at = 0; at < std::size(Signals); ++at)
-            std::signal(Signals[at], previous_[at]);
-    }
-    StopOnInterrupt(const StopOnInterrupt&) = delete;
-    StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
-
-private:
-    using Handler = void (*)(int);
-
-#ifdef _WIN32
-    static constexpr int Signals[] = {SIGINT, SIGTERM};
-#else
-    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM};
-#endif
-
-    static Handler stopOn(int signal)
-    {
-        const Handler previous = std::signal(signal, requestStop);
-        if (previous == SIG_IGN)
-            std::signal(signal, SIG_IGN);
-        return previous;
-    }
-
-    Handler previous_[std::size(Signals)] = {};
-};
-
-// "counting, at most 2^21 states a turn: 45 % done, 12 s, about 15 s left", rewritten in place
-// about once a second, on a terminal only. The bound, known once the order is chosen, tells
-// before the count starts how much it will hold.
-class ProgressLine {
-public:
-    explicit ProgressLine(std::ostream& err) : err_(err), shown_(isatty(fileno(stderr)) != 0) {}
-    ~ProgressLine() { erase(); }
-
-    // Takes the line away, before the answer is printed.
-    void erase()
-    {
-        if (drawn_)
-            err_ << "\r\x1b[K" << std::flush;
-        drawn_ = false;
-    }
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-
-    void planned(int waiting)
-    {
-        bound_ = ", at most 2^" + std::to_string(waiting) + " states a turn";
-        draw(share_, true);
-    }
-
-    void operator()(double share) { draw(share, false); }
-
-private:
-    void draw(double share, bool now)
-    {
-        share_ = share;
-        if (!shown_)
-            return;
-        const auto time = std::chrono::steady_clock::now();
-        if (!now && time - lastDrawn_ < std::chrono::seconds(1) && share < 1)
-            return;
-        lastDrawn_ = time;
-        const double elapsed = std::chrono::duration<double>(time - started_).count();
-        char line[64];
-        // Too little is done at first to tell the time left from it.
-        if (share < 0.01) {
-            std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s", share * 100, elapsed);
-        } else {
-            std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s, about %.0f s left", share * 100, elapsed,
-                elapsed * (1 - share) / share);
-        }
-        err_ << "\rcounting" << bound_ << ": " << line << "\x1b[K" << std::flush;
-        drawn_ = true;
-    }
-
-    std::ostream& err_;
-    bool shown_;
-    bool drawn_ = false;
-    std::string bound_;
-    double share_ = 0;
-    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point lastDrawn_{};
-};
-
 CountSettings settingsOf(const Options& options)
 {
     CountSettings settings;
     settings.threads = options.threads;
     settings.memoryLimit = static_cast<std::size_t>(options.memoryLimit);
-    settings.piece = {options.pieceIndex, options.pieces};
-    settings.stop = &stopRequested;
+    settings.piece = options.piece;
+    settings.stop = &stopRequested();
     return settings;
 }
 
@@ -200,7 +84,7 @@ private:
             write();
             return true;
         }
-        if (stopRequested)
+        if (stopRequested())
             return false;
         const int number = graph_.first() + static_cast<int>(lowest);
         for (const int other : graph_.partnersOf(number)) {
@@ -295,7 +179,7 @@ std::string cannotReadCheckpoint(const Options& options, const std::string& fail
 
 int printCount(const Options& options, std::ostream& out, std::ostream& err)
 {
-    const StopOnInterrupt interrupts;
+    const StopOnSignals signals;
     CountSettings settings = settingsOf(options);
     std::optional<FileReader> checkpoint;
     CheckpointSource source;
@@ -344,7 +228,7 @@ std::optional<PairingTally> quickTally(int first, int last)
 
 int printPartners(const Options& options, std::ostream& out, std::ostream& err)
 {
-    const StopOnInterrupt interrupts;
+    const StopOnSignals signals;
     const int lowest = options.range.first;
     ProgressLine progress(err);
     const PartnersOutcome counted
@@ -352,26 +236,13 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
     progress.erase();
     if (const auto status = failed(counted.whole, err))
         return *status;
-    const bool piece = options.pieces > 1;
-    // A piece's counts are the piece's, not the whole's.
-    const std::string pieceName
-        = "piece " + std::to_string(options.pieceIndex + 1) + " of " + std::to_string(options.pieces);
-    if (counted.whole.count == 0) {
-        if (!piece)
-            return noPairing(options, out);
-        out << "Of the pairings of " << lowest << " to " << options.range.last << ", " << pieceName << " holds none\n";
-        return 0;
-    }
-    for (const auto& [partner, count] : counted.partners) {
-        out << lowest << " dances with " << partner << " in " << toDecimal(count) << " of the "
-            << toDecimal(counted.whole.count) << " pairings" << (piece ? " of " + pieceName : "") << "\n";
-    }
+    out << partnersText(counted, options.range, options.piece);
     return 0;
 }
 
 int printAllPairings(const Options& options, std::ostream& out, std::ostream& err)
 {
-    const StopOnInterrupt interrupts;
+    const StopOnSignals signals;
     const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settingsOf(options));
     if (const auto status = failed(outcome, err))
         return *status;
@@ -391,7 +262,7 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
 
 int printVerdictByCount(const Options& options, const Report& report, std::ostream& out, std::ostream& err)
 {
-    const StopOnInterrupt interrupts;
+    const StopOnSignals signals;
     const CountOutcome counted = countRangeShowingProgress(options, settingsOf(options), err);
     if (const auto status = failed(counted, err))
         return *status;

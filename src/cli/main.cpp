@@ -44,7 +44,7 @@ public:
 
 int usageError(const std::string& problem)
 {
-    std::cerr << "koravel-report: " << problem << '\n' << UsageLine << '\n';
+    std::cerr << "koravel-report: " << problem << '\n' << usageLine() << '\n';
     return ExitUsage;
 }
 
@@ -145,7 +145,7 @@ int run(const Options& options)
     case Mode::Count: return printCount(options, std::cout, std::cerr);
     case Mode::Partners: return printPartners(options, std::cout, std::cerr);
     case Mode::All: return printAllPairings(options, std::cout, std::cerr);
-    case Mode::Help: std::cout << HelpText; return 0;
+    case Mode::Help: std::cout << helpText(); return 0;
     case Mode::Version: std::cout << "koravel-report " << ProjectVersion << '\n'; return 0;
     }
     return ExitFailure;

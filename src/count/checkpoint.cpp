@@ -130,7 +130,8 @@ std::string headerLine(const CheckpointHeader& header)
 {
     return std::string(Magic) + std::to_string(Version) + " numbers " + std::to_string(header.numbers) + " order "
         + std::to_string(header.order) + " piece " + std::to_string(header.pieceIndex + 1) + "/"
-        + std::to_string(header.pieces) + " turn " + std::to_string(header.turn) + " states "
+        + std::to_string(header.pieces) + " rank " + std::to_string(header.rank + 1) + "/"
+        + std::to_string(header.ranks) + " turn " + std::to_string(header.turn) + " states "
         + std::to_string(header.states) + " counts " + std::to_string(header.countBits) + "\n";
 }
 
@@ -195,14 +196,20 @@ std::optional<std::string> CheckpointReader::readHeader()
             + std::to_string(Version) + ") does not read; count again without --resume";
     std::uint64_t index = 0;
     std::uint64_t pieces = 0;
+    std::uint64_t rank = 0;
+    std::uint64_t ranks = 0;
     std::uint64_t bits = 0;
     if (!fields.number("numbers", header_.numbers) || !fields.number("order", header_.order)
-        || !fields.number("piece", index, '/') || !fields.digits(pieces, ' ') || !fields.number("turn", header_.turn)
+        || !fields.number("piece", index, '/') || !fields.digits(pieces, ' ') || !fields.number("rank", rank, '/')
+        || !fields.digits(ranks, ' ') || !fields.number("turn", header_.turn)
         || !fields.number("states", header_.states) || !fields.number("counts", bits, '\n') || !fields.done()
-        || index < 1 || index > pieces || pieces > ~0U || (bits != 64 && bits != 128))
+        || index < 1 || index > pieces || pieces > ~0U || rank < 1 || rank > ranks || ranks > ~0U
+        || (bits != 64 && bits != 128))
         return damaged("its header line is not one koravel-report writes");
     header_.pieceIndex = static_cast<unsigned>(index - 1);
     header_.pieces = static_cast<unsigned>(pieces);
+    header_.rank = static_cast<unsigned>(rank - 1);
+    header_.ranks = static_cast<unsigned>(ranks);
     header_.countBits = static_cast<unsigned>(bits);
     crc_.add(take(end + 1));
     return std::nullopt;

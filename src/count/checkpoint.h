@@ -31,6 +31,8 @@ struct CheckpointHeader {
     std::uint64_t order = 0;  // a hash of the order they are taken in
     unsigned pieceIndex = 0;
     unsigned pieces = 1;
+    unsigned rank = 0;  // of the ranks of an MPI job
+    unsigned ranks = 1;
     std::uint64_t turn = 0;  // the turn the states wait for
     std::uint64_t states = 0;
     unsigned countBits = 64;  // 64 or 128
@@ -38,7 +40,7 @@ struct CheckpointHeader {
 
 std::uint64_t fingerprint(const std::vector<int>& values);
 
-// "koravel-count checkpoint 3 numbers ... counts 64\n".
+// "koravel-count checkpoint 3 numbers ... rank 1/1 turn ... counts 64\n".
 std::string headerLine(const CheckpointHeader& header);
 
 // "crc64 " and the checksum of all before it in 16 hex digits, the checkpoint's last line.

@@ -5,6 +5,7 @@
 #include "count/pairing_count.h"
 
 #include "count/checkpoint.h"
+#include "count/count_peers.h"
 #include "count/count_plan.h"
 #include "count/state_table.h"
 #include "count/worker_pool.h"
@@ -18,6 +19,7 @@
 #include <limits>
 #include <new>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -47,16 +49,43 @@ std::string sizeName(std::size_t bytes)
 // What a count told when its counts outgrew their type.
 constexpr const char* CountTooWide = "the count has more than 128 bits";
 
-// Why a step, or the reading of a checkpoint, ends the count: a stop, or a failure.
+// Why a step, or the reading of a checkpoint, ends the count: a stop, a failure, or another
+// rank's failure.
 struct Ending {
     bool stopped = false;
     std::string failure;
+    bool elsewhere = false;
 };
 
 Ending failedWith(std::string failure)
 {
     return {false, std::move(failure)};
 }
+
+// What the ranks tell each other after a phase of a step.
+enum Flag : unsigned { Stopped = 1, OverLimit = 2, Overflow = 4, Failed = 8, Due = 16 };
+
+unsigned flag(bool set, Flag which)
+{
+    return set ? static_cast<unsigned>(which) : 0U;
+}
+
+// A count in this process alone.
+class SoleProcess final : public CountPeers {
+public:
+    unsigned rank() const override { return 0; }
+    unsigned ranks() const override { return 1; }
+    bool exchange(const std::vector<std::vector<std::string_view>>&, std::vector<std::vector<std::vector<char>>>&,
+        std::size_t) override
+    {
+        return true;
+    }
+    unsigned anyOf(unsigned flags) override { return flags; }
+    std::uint64_t largest(std::uint64_t value) override { return value; }
+    PairingCount sum(PairingCount value) override { return value; }
+    bool agree(std::uint64_t) override { return true; }
+    [[noreturn]] void abandon(const std::string&) override { throw std::bad_alloc(); }
+};
 
 // The outputs' buffers of all workers together reserve at most this much at a step's start, so
 // that many threads (each with a buffer for every shard) cost no more than a few.
@@ -97,7 +126,10 @@ public:
           plan_(plan),
           settings_(settings),
           split_(split),
-          threads_(settings.threads != 0 ? settings.threads : usableCores())
+          threads_(settings.threads != 0 ? settings.threads : usableCores()),
+          peers_(settings.peers != nullptr ? *settings.peers : sole_),
+          rank_(peers_.rank()),
+          shards_(threads_ * peers_.ranks())
     {
         // The share of the work done after each turn, weighed by the most states a turn can hold
         // (2 to the numbers waiting), which is where the time goes, not by the count of turns.
@@ -110,8 +142,8 @@ public:
             done /= total;
         tables_.resize(threads_);
         next_.resize(threads_);
-        outbox_.assign(threads_, std::vector<std::vector<Output>>(threads_));
-        reservedOutputs_ = std::min(MappedBytes, ReservedBoxesBytes / threads_ / threads_) / sizeof(Output);
+        outbox_.assign(threads_, std::vector<std::vector<Output>>(shards_));
+        reservedOutputs_ = std::min(MappedBytes, ReservedBoxesBytes / threads_ / shards_) / sizeof(Output);
     }
 
     // The count, from the start or from the checkpoint that reader has read the header of.
@@ -120,23 +152,24 @@ public:
         const std::size_t steps = plan_.order.size();
         std::size_t start = 0;
         if (reader != nullptr) {
-            if (const auto ending = load(*reader, start))
+            if (const auto ending = agreed(load(*reader, start), "the checkpoint of another rank is refused"))
                 return outcomeOf(*ending);
-        } else {
-            tables_[shardOf(0)].add(0, 1);
+        } else if (owns(0)) {
+            tables_[localShard(0)].add(0, 1);
         }
         auto saved = std::chrono::steady_clock::now();
         for (std::size_t t = start; t < steps; ++t) {
-            if (settings_.checkpoint && std::chrono::steady_clock::now() - saved >= settings_.checkpointEvery) {
-                if (const auto failure = save(t))
-                    return outcomeOf(failedWith(*failure));
+            const bool due = std::chrono::steady_clock::now() - saved >= settings_.checkpointEvery;
+            if (settings_.checkpoint && (peers_.anyOf(flag(due, Due)) & Due) != 0) {
+                if (const auto ending = saveEverywhere(t, false))
+                    return outcomeOf(*ending);
                 saved = std::chrono::steady_clock::now();
             }
             if (const auto ending = step(t)) {
                 // A stop leaves this step's states whole: the count can go on from them.
                 if (ending->stopped && settings_.checkpoint) {
-                    if (const auto failure = save(t))
-                        return outcomeOf({true, *failure});
+                    if (const auto saveEnding = saveEverywhere(t, true))
+                        return outcomeOf(*saveEnding);
                 }
                 return outcomeOf(*ending);
             }
@@ -145,13 +178,16 @@ public:
                 settings_.progress(workDone_[t]);
         }
         CountOutcome outcome;
-        outcome.count = PairingCount{tables_[shardOf(0)].countOf(0)};
+        outcome.count = peers_.sum(owns(0) ? PairingCount{tables_[localShard(0)].countOf(0)} : 0);
         outcome.peakStates = peakStates_;
         return outcome;
     }
 
 private:
-    std::size_t shardOf(State state) const { return (mix(state) >> 40) % threads_; }
+    // Of all ranks' shards, each rank's threads in a row.
+    std::size_t shardOf(State state) const { return (mix(state) >> 40) % shards_; }
+    bool owns(State state) const { return shardOf(state) / threads_ == rank_; }
+    std::size_t localShard(State state) const { return shardOf(state) % threads_; }
 
     std::size_t stateCount() const
     {
@@ -169,15 +205,35 @@ private:
         if (!ending.failure.empty())
             outcome.failure = ending.failure;
         outcome.stopped = ending.stopped;
+        outcome.failedElsewhere = ending.elsewhere;
         outcome.peakStates = peakStates_;
         return outcome;
     }
 
-    std::optional<std::string> save(std::size_t turn)
+    // The ending of this rank, or of another where this one has none: every rank ends together.
+    std::optional<Ending> agreed(std::optional<Ending> ending, const char* elsewhere)
     {
-        if (const auto failure = settings_.checkpoint(checkpointOf(turn)))
-            return "the checkpoint cannot be saved (" + *failure + "); the file keeps the one before, if any";
-        return std::nullopt;
+        const unsigned all
+            = peers_.anyOf(flag(ending && ending->stopped, Stopped) | flag(ending && !ending->failure.empty(), Failed));
+        if ((all & Failed) != 0 && (!ending || ending->failure.empty()))
+            return Ending{(all & Stopped) != 0, elsewhere, true};
+        if ((all & Stopped) != 0 && !ending)
+            return Ending{true, {}};
+        return ending;
+    }
+
+    // Every rank's checkpoint of the same turn; nothing when all are saved.
+    std::optional<Ending> saveEverywhere(std::size_t turn, bool stopped)
+    {
+        std::optional<Ending> ending;
+        if (const auto failure = settings_.checkpoint(checkpointOf(turn))) {
+            ending = Ending{
+                stopped, "the checkpoint cannot be saved (" + *failure + "); the file keeps the one before, if any"};
+        }
+        ending = agreed(ending, "the checkpoint of another rank cannot be saved; each file keeps the one before");
+        if (ending)
+            ending->stopped = stopped;
+        return ending;
     }
 
     // One turn: the number is paired with a waiting neighbour, or waits itself. The old states
@@ -186,7 +242,8 @@ private:
     std::optional<Ending> step(std::size_t t)
     {
         const Turn turn = turnOf(graph_, plan_, t);
-        const std::size_t rounds = std::clamp<std::size_t>(stateCount() / StatesPerRound, 1, MaxRounds);
+        // Every rank reads as many rounds, which it exchanges together.
+        const std::size_t rounds = std::clamp<std::size_t>(peers_.largest(stateCount()) / StatesPerRound, 1, MaxRounds);
         const bool parallel = stateCount() >= StatesWorthThreads;
         for (std::size_t round = 0; round < rounds; ++round) {
             if (const auto ending = stepRound(t, turn, round, rounds, parallel))
@@ -262,8 +319,10 @@ private:
         std::atomic<std::size_t> inUse = 0;
         const auto merge = [&](unsigned shard) {
             StateTable& table = next_[shard];
-            for (unsigned worker = 0; worker < threads_ && !overLimit; ++worker) {
-                for (const Output& output : outbox_[worker][shard]) {
+            for (const std::span<const Output> outputs : outputsFor(shard)) {
+                if (overLimit)
+                    return;
+                for (const Output& output : outputs) {
                     const std::size_t before = table.bytes();
                     const bool grows = table.growsFor(output.state);
                     if (grows && settings_.memoryLimit != 0
@@ -280,17 +339,61 @@ private:
         };
         pool_.run(produce, parallel);
         // The old tables stay whole until the step's last round, so that a stop saves them.
-        if (stopped || stopRequested())
+        const unsigned produced = peers_.anyOf(
+            flag(stopped || stopRequested(), Stopped) | flag(overLimit || memoryInUse() > limit(), OverLimit));
+        if ((produced & Stopped) != 0)
             return Ending{true, {}};
-        if (overLimit || memoryInUse() > limit())
+        if ((produced & OverLimit) != 0 || !exchange())
             return failedWith(overLimitFailure());
         inUse = memoryInUse();
         pool_.run(merge, parallel);
-        if (overLimit || memoryInUse() > limit())
+        incoming_.clear();
+        const unsigned merged
+            = peers_.anyOf(flag(overLimit || memoryInUse() > limit(), OverLimit) | flag(overflow, Overflow));
+        if ((merged & OverLimit) != 0)
             return failedWith(overLimitFailure());
-        if (overflow)
+        if ((merged & Overflow) != 0)
             return failedWith(CountTooWide);
         return std::nullopt;
+    }
+
+    // Each other rank gets the outputs for its shards, a piece for each of its shards and each
+    // worker here, and this rank theirs for its own, inside what the limit leaves.
+    bool exchange()
+    {
+        const unsigned ranks = peers_.ranks();
+        if (ranks == 1)
+            return true;
+        std::vector<std::vector<std::string_view>> outgoing(ranks);
+        for (unsigned to = 0; to < ranks; ++to) {
+            if (to == rank_)
+                continue;
+            for (unsigned shard = 0; shard < threads_; ++shard) {
+                for (unsigned worker = 0; worker < threads_; ++worker) {
+                    const std::vector<Output>& box = outbox_[worker][to * threads_ + shard];
+                    outgoing[to].emplace_back(reinterpret_cast<const char*>(box.data()), box.size() * sizeof(Output));
+                }
+            }
+        }
+        const std::size_t used = memoryInUse();
+        return peers_.exchange(outgoing, incoming_, used < limit() ? limit() - used : 0);
+    }
+
+    // The outputs that a local shard merges: this rank's workers', then each other rank's.
+    std::vector<std::span<const Output>> outputsFor(unsigned shard) const
+    {
+        std::vector<std::span<const Output>> outputs;
+        for (unsigned worker = 0; worker < threads_; ++worker)
+            outputs.emplace_back(outbox_[worker][rank_ * threads_ + shard]);
+        for (unsigned from = 0; from < incoming_.size(); ++from) {
+            if (from == rank_)
+                continue;
+            for (unsigned worker = 0; worker < threads_; ++worker) {
+                const std::vector<char>& piece = incoming_[from][shard * threads_ + worker];
+                outputs.emplace_back(reinterpret_cast<const Output*>(piece.data()), piece.size() / sizeof(Output));
+            }
+        }
+        return outputs;
     }
 
     // No limit is the largest.
@@ -325,6 +428,10 @@ private:
             bytes += table.bytes();
         for (const auto& boxes : outbox_)
             bytes += boxBytes(boxes);
+        for (const auto& pieces : incoming_) {
+            for (const auto& piece : pieces)
+                bytes += piece.capacity();
+        }
         return bytes;
     }
 
@@ -343,6 +450,8 @@ private:
             header.order = fingerprint(plan_.order);
             header.pieceIndex = settings_.piece.index;
             header.pieces = settings_.piece.of;
+            header.rank = rank_;
+            header.ranks = peers_.ranks();
             header.turn = turn;
             header.states = stateCount();
             header.countBits = 8 * sizeof(Count);
@@ -407,6 +516,12 @@ private:
         if (header.numbers != fingerprint(numbers_) || header.order != fingerprint(plan_.order)
             || header.pieceIndex != settings_.piece.index || header.pieces != settings_.piece.of)
             return failedWith("the checkpoint is not one of this count (its numbers, order and piece)");
+        if (header.rank != rank_ || header.ranks != peers_.ranks())
+            return failedWith("the checkpoint is of rank " + std::to_string(header.rank) + " of "
+                + std::to_string(header.ranks) + ", not of rank " + std::to_string(rank_) + " of "
+                + std::to_string(peers_.ranks()));
+        if (!peers_.agree(header.turn))
+            return failedWith("the ranks' checkpoints are not of the same turn");
         if (header.turn >= plan_.order.size())
             return failedWith("the checkpoint is damaged: its turn is past the count's last");
         if (header.states == 0 || header.states > std::numeric_limits<std::size_t>::max() / 64
@@ -424,11 +539,11 @@ private:
             PairingCount count = 0;
             if (auto failure = reader.next(state, count))
                 return failedWith(std::move(*failure));
-            if (!possibleAt(turn, state, waiting))
+            if (!possibleAt(turn, state, waiting) || !owns(state))
                 return failedWith("the checkpoint is damaged: it holds a state that its turn cannot have");
             if (count == 0 || count > std::numeric_limits<Count>::max())
                 return failedWith("the checkpoint is damaged: it holds a count of 0 or wider than its header says");
-            StateTable& table = tables_[shardOf(state)];
+            StateTable& table = tables_[localShard(state)];
             if (table.countOf(state) != 0)
                 return failedWith("the checkpoint is damaged: it holds a state twice");
             const std::size_t before = table.bytes();
@@ -458,6 +573,11 @@ private:
     const PieceSplit& split_;
     std::size_t peakStates_ = 0;
     unsigned threads_;
+    SoleProcess sole_;
+    CountPeers& peers_;
+    unsigned rank_;
+    unsigned shards_;  // of all ranks
+    std::vector<std::vector<std::vector<char>>> incoming_;  // [rank][shard * threads + worker]
     std::vector<StateTable> tables_;
     std::vector<StateTable> next_;
     std::vector<std::vector<std::vector<Output>>> outbox_;  // [worker][shard]
@@ -515,9 +635,24 @@ CountOutcome countWithKeys(const std::vector<int>& numbers, const Graph& graph, 
         return outcome.failure != CountTooWide ? outcome : Wide(numbers, graph, plan, split, settings).run(nullptr);
     }
     CheckpointReader reader(*settings.resume);
-    if (auto failure = reader.readHeader())
+    std::optional<std::string> failure = reader.readHeader();
+    // Every rank reads its header; all go on only where each can, with counts of one width.
+    const bool wide = !failure && reader.header().countBits == 128;
+    if (settings.peers != nullptr) {
+        const bool failedHere = failure.has_value();
+        const bool failedAnywhere = (settings.peers->anyOf(failedHere ? 1 : 0) & 1) != 0;
+        if (failedAnywhere && !failedHere) {
+            CountOutcome outcome;
+            outcome.failure = "the checkpoint of another rank is refused";
+            outcome.failedElsewhere = true;
+            return outcome;
+        }
+        if (!failedAnywhere && !settings.peers->agree(wide ? 128 : 64))
+            failure = "the ranks' checkpoints hold counts of different widths";
+    }
+    if (failure)
         return failedOutcome(std::move(*failure));
-    if (reader.header().countBits == 128)
+    if (wide)
         return Wide(numbers, graph, plan, split, settings).run(&reader);
     CountOutcome outcome = Narrow(numbers, graph, plan, split, settings).run(&reader);
     if (outcome.failure != CountTooWide)
@@ -535,7 +670,11 @@ CountOutcome countOver(const std::vector<int>& numbers, const Graph& graph, cons
         return plan.width <= 31 ? countWithKeys<std::uint32_t>(numbers, graph, plan, split, settings)
                                 : countWithKeys<std::uint64_t>(numbers, graph, plan, split, settings);
     } catch (const std::bad_alloc&) {
-        return failedOutcome("the system has not enough memory for the count; --memory sets a limit below what it has");
+        const char* const failure
+            = "the system has not enough memory for the count; --memory sets a limit below what it has";
+        if (settings.peers != nullptr)
+            settings.peers->abandon(failure);
+        return failedOutcome(failure);
     }
 }
 
@@ -566,8 +705,14 @@ Planned planCount(const Graph& graph, const CountSettings& settings)
 {
     Planned planned;
     std::optional<Plan> plan = cheapPlan(graph, settings.stop);
-    if (!plan) {
+    // A stop on one rank stops them all; each plans the same order, or they count different things.
+    const bool stopped = settings.peers != nullptr ? (settings.peers->anyOf(plan ? 0 : 1) & 1) != 0 : !plan;
+    if (stopped) {
         planned.ending = stoppedOutcome();
+        return planned;
+    }
+    if (settings.peers != nullptr && !settings.peers->agree(fingerprint(plan->order))) {
+        planned.ending = failedOutcome("the ranks chose different orders of the numbers");
         return planned;
     }
     if (plan->width > MaxWidth) {

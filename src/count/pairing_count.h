@@ -34,6 +34,8 @@ using CheckpointWriter = std::function<void(const CheckpointSink& sink)>;
 // Reads up to size bytes of a checkpoint: how many, 0 at its end, or why they cannot be read.
 using CheckpointSource = std::function<std::variant<std::size_t, std::string>(char* buffer, std::size_t size)>;
 
+class CountPeers;
+
 struct CountSettings {
     unsigned threads = 0;  // 0: the cores the process may run on
     std::size_t memoryLimit = 0;  // bytes of tables; 0: none
@@ -53,6 +55,9 @@ struct CountSettings {
     // A checkpoint to go on from, as written for checkpoint; refused when it is damaged, or of
     // other numbers, another order or another piece.
     const CheckpointSource* resume = nullptr;
+    // The other ranks where the count is spread over several processes, each with as many
+    // threads; their checkpoints are saved together, a file each.
+    CountPeers* peers = nullptr;
 };
 
 struct CountOutcome {
@@ -61,6 +66,7 @@ struct CountOutcome {
     // checkpoint), or why a stopped count's checkpoint could not be saved.
     std::optional<std::string> failure;
     bool stopped = false;
+    bool failedElsewhere = false;  // another rank's failure ended the count, with its own line
     std::size_t peakStates = 0;  // the most states held after a turn
 };
 

@@ -1,18 +1,26 @@
-// koravel-count-mpi: the count of every pairing of a range, with each step's states spread over
-// the ranks of an MPI job by their hash and exchanged once a step, so that each rank holds about
-// its share of them; rank 0 prints the count.
-// usage: mpirun -np N koravel-count-mpi [--stats] [FIRST-]LAST
-#include "cli/options.h"
-#include "count/count_plan.h"
+// koravel-count-mpi: koravel-report's count spread over the ranks of an MPI job. Each rank holds
+// the states whose hash falls to it, counts them with its threads, and sends each other rank the
+// outputs that are its own once a round; rank 0 prints the answer.
+#include "count/count_peers.h"
 #include "count/pairing_count.h"
-#include "count/state_table.h"
+#include "count/worker_pool.h"
+#include "files/atomic_file.h"
+#include "files/file_reader.h"
+#include "options/count_console.h"
+#include "options/count_options.h"
+#include "settings/build_settings.h"
 
 #include <mpi.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <iostream>
+#include <new>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,160 +29,419 @@ namespace {
 
 using namespace koravel;
 
-// A state and its count as they travel: three 64-bit words.
-struct Sent {
-    State state;
-    std::uint64_t low;
-    std::uint64_t high;
-};
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitStopped = 130;
 
-class RankedCount {
+// A message carries at most this many bytes, well inside MPI's int counts.
+constexpr std::size_t MessageBytes = std::size_t{1} << 30;
+
+class MpiPeers final : public CountPeers {
 public:
-    RankedCount(const Graph& graph, const Plan& plan) : graph_(graph), plan_(plan)
+    MpiPeers()
     {
-        MPI_Comm_rank(MPI_COMM_WORLD, &rank_);
-        MPI_Comm_size(MPI_COMM_WORLD, &ranks_);
-        MPI_Type_contiguous(3, MPI_UINT64_T, &sentType_);
-        MPI_Type_commit(&sentType_);
+        int rank = 0;
+        int ranks = 1;
+        MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+        MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+        rank_ = static_cast<unsigned>(rank);
+        ranks_ = static_cast<unsigned>(ranks);
     }
-    ~RankedCount() { MPI_Type_free(&sentType_); }
-    RankedCount(const RankedCount&) = delete;
-    RankedCount& operator=(const RankedCount&) = delete;
 
-    // The whole count at rank 0 (nothing elsewhere); false when it passes 128 bits.
-    bool run(PairingCount& count)
+    unsigned rank() const override { return rank_; }
+    unsigned ranks() const override { return ranks_; }
+
+    // The sizes first, so that every rank knows what it will receive and all can refuse together
+    // what would not fit; then each piece from where it lies, without a copy, in messages of at
+    // most MessageBytes, in the same order on both sides.
+    bool exchange(const std::vector<std::vector<std::string_view>>& outgoing,
+        std::vector<std::vector<std::vector<char>>>& incoming, std::size_t budget) override
     {
-        if (ownerOf(0) == rank_)
-            table_.add(0, 1);
-        bool fits = true;
-        for (std::size_t t = 0; t < plan_.order.size() && fits; ++t)
-            fits = step(turnOf(graph_, plan_, t));
-        const PairingCount mine = ownerOf(0) == rank_ ? table_.countOf(0) : 0;
-        const std::uint64_t parts[2] = {static_cast<std::uint64_t>(mine), static_cast<std::uint64_t>(mine >> 64)};
-        std::vector<std::uint64_t> all(2 * static_cast<std::size_t>(ranks_));
-        MPI_Gather(parts, 2, MPI_UINT64_T, all.data(), 2, MPI_UINT64_T, 0, MPI_COMM_WORLD);
-        count = 0;
-        for (int from = 0; from < ranks_; ++from)
-            count += (PairingCount{all[2 * static_cast<std::size_t>(from) + 1]} << 64)
-                | all[2 * static_cast<std::size_t>(from)];
-        return fits;
+        std::size_t pieces = 0;
+        for (const auto& toRank : outgoing)
+            pieces = std::max(pieces, toRank.size());
+        std::vector<std::uint64_t> sending(ranks_ * pieces, 0);
+        for (unsigned to = 0; to < ranks_; ++to) {
+            for (std::size_t piece = 0; piece < outgoing[to].size(); ++piece)
+                sending[to * pieces + piece] = outgoing[to][piece].size();
+        }
+        std::vector<std::uint64_t> receiving(sending.size());
+        MPI_Alltoall(sending.data(), static_cast<int>(pieces), MPI_UINT64_T, receiving.data(), static_cast<int>(pieces),
+            MPI_UINT64_T, MPI_COMM_WORLD);
+        std::uint64_t total = 0;
+        for (const std::uint64_t bytes : receiving)
+            total += bytes;
+        if (anyOf(total > budget ? 1 : 0) != 0)
+            return false;
+        incoming.assign(ranks_, std::vector<std::vector<char>>(pieces));
+        std::vector<MPI_Request> requests;
+        for (unsigned from = 0; from < ranks_; ++from) {
+            for (std::size_t piece = 0; piece < pieces; ++piece) {
+                std::vector<char>& into = incoming[from][piece];
+                into.resize(receiving[from * pieces + piece]);
+                forEachMessage(into.size(), [&](std::size_t at, int bytes) {
+                    requests.emplace_back();
+                    MPI_Irecv(
+                        into.data() + at, bytes, MPI_BYTE, static_cast<int>(from), 0, MPI_COMM_WORLD, &requests.back());
+                });
+            }
+        }
+        for (unsigned to = 0; to < ranks_; ++to) {
+            for (const std::string_view piece : outgoing[to]) {
+                forEachMessage(piece.size(), [&](std::size_t at, int bytes) {
+                    requests.emplace_back();
+                    MPI_Isend(
+                        piece.data() + at, bytes, MPI_BYTE, static_cast<int>(to), 0, MPI_COMM_WORLD, &requests.back());
+                });
+            }
+        }
+        MPI_Waitall(static_cast<int>(requests.size()), requests.data(), MPI_STATUSES_IGNORE);
+        return true;
+    }
+
+    unsigned anyOf(unsigned flags) override
+    {
+        unsigned all = 0;
+        MPI_Allreduce(&flags, &all, 1, MPI_UNSIGNED, MPI_BOR, MPI_COMM_WORLD);
+        return all;
+    }
+
+    std::uint64_t largest(std::uint64_t value) override
+    {
+        std::uint64_t most = 0;
+        MPI_Allreduce(&value, &most, 1, MPI_UINT64_T, MPI_MAX, MPI_COMM_WORLD);
+        return most;
+    }
+
+    PairingCount sum(PairingCount value) override
+    {
+        const std::uint64_t mine[2] = {static_cast<std::uint64_t>(value), static_cast<std::uint64_t>(value >> 64)};
+        std::vector<std::uint64_t> all(2 * ranks_);
+        MPI_Allgather(mine, 2, MPI_UINT64_T, all.data(), 2, MPI_UINT64_T, MPI_COMM_WORLD);
+        PairingCount total = 0;
+        for (unsigned from = 0; from < ranks_; ++from)
+            total += (PairingCount{all[2 * from + 1]} << 64) | all[2 * from];
+        return total;
+    }
+
+    bool agree(std::uint64_t value) override
+    {
+        std::uint64_t least = 0;
+        std::uint64_t most = 0;
+        MPI_Allreduce(&value, &least, 1, MPI_UINT64_T, MPI_MIN, MPI_COMM_WORLD);
+        MPI_Allreduce(&value, &most, 1, MPI_UINT64_T, MPI_MAX, MPI_COMM_WORLD);
+        return least == most;
+    }
+
+    [[noreturn]] void abandon(const std::string& reason) override
+    {
+        std::fprintf(stderr, "koravel-count-mpi: rank %u: %s\n", rank_, reason.c_str());
+        std::fflush(stderr);
+        MPI_Abort(MPI_COMM_WORLD, ExitFailure);
+        std::abort();
+    }
+
+    // A line from the lowest rank that has one, printed by rank 0; whether any rank had one.
+    bool sayFromLowest(const std::optional<std::string>& line)
+    {
+        unsigned mine = line ? rank_ : ranks_;
+        unsigned lowest = ranks_;
+        MPI_Allreduce(&mine, &lowest, 1, MPI_UNSIGNED, MPI_MIN, MPI_COMM_WORLD);
+        if (lowest == ranks_)
+            return false;
+        std::string text = rank_ == lowest ? *line : std::string();
+        unsigned long length = text.size();
+        MPI_Bcast(&length, 1, MPI_UNSIGNED_LONG, static_cast<int>(lowest), MPI_COMM_WORLD);
+        text.resize(length);
+        MPI_Bcast(text.data(), static_cast<int>(length), MPI_CHAR, static_cast<int>(lowest), MPI_COMM_WORLD);
+        if (rank_ == 0) {
+            const std::string from = lowest == 0 ? "" : "rank " + std::to_string(lowest) + ": ";
+            std::cerr << "koravel-count-mpi: " << from << text << '\n';
+        }
+        return true;
     }
 
 private:
-    // By other bits of the hash than a table's own index, so that a rank's table stays even.
-    int ownerOf(State state) const { return static_cast<int>((mix(state) >> 40) % static_cast<unsigned>(ranks_)); }
-
-    // The states this rank holds lead to the next step's, each sent to the rank that owns it.
-    bool step(const Turn& turn)
+    template <typename Post>
+    static void forEachMessage(std::size_t size, Post post)
     {
-        std::vector<std::vector<Sent>> outbox(static_cast<std::size_t>(ranks_));
-        table_.forEach(0, table_.capacity(), [&](State state, PairingCount count) {
-            turn.advance(state, [&](State next) {
-                outbox[static_cast<std::size_t>(ownerOf(next))].push_back(
-                    {next, static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(count >> 64)});
-            });
-        });
-        table_.release();
-        std::vector<int> sendCounts(static_cast<std::size_t>(ranks_));
-        std::vector<int> sendAt(static_cast<std::size_t>(ranks_));
-        std::vector<Sent> sending;
-        for (std::size_t to = 0; to < outbox.size(); ++to) {
-            sendAt[to] = static_cast<int>(sending.size());
-            sendCounts[to] = static_cast<int>(outbox[to].size());
-            sending.insert(sending.end(), outbox[to].begin(), outbox[to].end());
-            outbox[to] = {};
-        }
-        std::vector<int> receiveCounts(static_cast<std::size_t>(ranks_));
-        MPI_Alltoall(sendCounts.data(), 1, MPI_INT, receiveCounts.data(), 1, MPI_INT, MPI_COMM_WORLD);
-        std::vector<int> receiveAt(static_cast<std::size_t>(ranks_));
-        int received = 0;
-        for (std::size_t from = 0; from < receiveAt.size(); ++from) {
-            receiveAt[from] = received;
-            received += receiveCounts[from];
-        }
-        std::vector<Sent> receiving(static_cast<std::size_t>(received));
-        MPI_Alltoallv(sending.data(), sendCounts.data(), sendAt.data(), sentType_, receiving.data(),
-            receiveCounts.data(), receiveAt.data(), sentType_, MPI_COMM_WORLD);
-        sending = {};
-        int fits = 1;
-        for (const Sent& sent : receiving) {
-            if (!table_.add(sent.state, (PairingCount{sent.high} << 64) | sent.low))
-                fits = 0;
-        }
-        int allFit = 0;
-        MPI_Allreduce(&fits, &allFit, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
-        return allFit != 0;
+        for (std::size_t at = 0; at < size; at += MessageBytes)
+            post(at, static_cast<int>(std::min(MessageBytes, size - at)));
     }
 
-    const Graph& graph_;
-    const Plan& plan_;
-    int rank_ = 0;
-    int ranks_ = 1;
-    MPI_Datatype sentType_{};
-    StateTable table_;
+    unsigned rank_ = 0;
+    unsigned ranks_ = 1;
 };
 
-// The largest peak resident memory of any rank, in MiB, at rank 0.
+enum class Mode { Count, Partners, Help, Version };
+
+struct Arguments : CountOptions {
+    Mode mode = Mode::Count;
+    bool stats = false;
+};
+
+std::string usageLine()
+{
+    return "usage: mpirun -np N koravel-count-mpi [--count | --partners | --help | --version] [--stats] "
+        + countOptionsUsage(true);
+}
+
+std::string helpText()
+{
+    return usageLine()
+        + "\n"
+          "\n"
+          "Counts every pairing of a range into couples whose sums are perfect squares, as\n"
+          "koravel-report --count does, with the states spread over the ranks of an MPI job, each\n"
+          "rank's over its threads; rank 0 prints the answer. Every rank must be given the same\n"
+          "arguments. Each rank's --memory and --threads are its own; --checkpoint FILE saves each\n"
+          "rank's states into FILE.rankR (R from 0), all at the same step, and --resume FILE goes on\n"
+          "from them with as many ranks.\n"
+          "\n"
+          "  --count      the number of all pairings (the default)\n"
+          "  --partners   who can dance with the lowest number, and in how many pairings each\n"
+          "  --stats      after the answer, the ranks, threads, width and the largest peak of a rank\n"
+        + countOptionsHelp(true)
+        + "  --help       show this help\n"
+          "  --version    show the version\n"
+          "\n"
+          "Exit status 1 means a count could not finish or save its checkpoint; 2 means the command\n"
+          "line was not understood, or the ranks were not given the same one; 130 means a signal\n"
+          "stopped the count.\n";
+}
+
+std::variant<Arguments, std::string> parseArguments(const std::vector<std::string>& given)
+{
+    Arguments arguments;
+    std::optional<std::string> mode;
+    for (std::size_t at = 0; at < given.size(); ++at) {
+        std::string option = given[at];
+        std::string value;
+        const auto equals = option.find('=');
+        if (equals != std::string::npos && countOption(std::string_view(option).substr(0, equals)) != nullptr) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        } else if (countOption(option) != nullptr) {
+            if (at + 1 == given.size())
+                return "option '" + option + "' needs " + countOption(option)->needs;
+            value = given[++at];
+        }
+        if (const CountOption* counting = countOption(option)) {
+            if (value.empty())
+                return "option '" + option + "' needs " + counting->needs;
+            if (auto problem = setCountOption(arguments, option, value))
+                return *problem;
+            continue;
+        }
+        if (option == "--stats") {
+            arguments.stats = true;
+            continue;
+        }
+        const Mode chosen = option == "--count" ? Mode::Count
+            : option == "--partners"            ? Mode::Partners
+            : option == "--help"                ? Mode::Help
+            : option == "--version"             ? Mode::Version
+                                                : Mode::Count;
+        if (chosen == Mode::Count && option != "--count")
+            return (option.starts_with("-") ? "unknown option " : "unexpected argument ") + koravel::quoted(option);
+        if (mode)
+            return koravel::quoted(*mode) + " and " + koravel::quoted(option) + " cannot be combined";
+        mode = option;
+        arguments.mode = chosen;
+    }
+    if (arguments.mode != Mode::Count && (!arguments.checkpointPath.empty() || !arguments.resumePath.empty()))
+        return std::string("'--checkpoint' and '--resume' mean something only with '--count'");
+    if (!arguments.rangeGiven && (arguments.mode == Mode::Count || arguments.mode == Mode::Partners))
+        return std::string("the range to count is not given: --range [FIRST-]LAST");
+    return arguments;
+}
+
+// Each rank's own file, "FILE.rank3".
+std::string rankFile(const std::string& path, unsigned rank)
+{
+    return path + ".rank" + std::to_string(rank);
+}
+
+// The largest peak resident memory of any rank, in MiB.
 double largestPeakMiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double mine = static_cast<double>(usage.ru_maxrss) / 1024.0;
     double largest = 0;
-    MPI_Reduce(&mine, &largest, 1, MPI_DOUBLE, MPI_MAX, 0, MPI_COMM_WORLD);
+    MPI_Allreduce(&mine, &largest, 1, MPI_DOUBLE, MPI_MAX, MPI_COMM_WORLD);
     return largest;
 }
 
-int count(const std::vector<std::string>& arguments, int rank)
+// One rank's part of a count: its checkpoint files opened and checked, then the count, with
+// the progress line on rank 0.
+class RankCount {
+public:
+    RankCount(const Arguments& arguments, MpiPeers& peers) : arguments_(arguments), peers_(peers) {}
+
+    // The exit status, the same on every rank.
+    int run()
+    {
+        CountSettings settings;
+        settings.threads = arguments_.threads != 0 ? arguments_.threads : leastCores();
+        settings.memoryLimit = static_cast<std::size_t>(arguments_.memoryLimit);
+        settings.piece = arguments_.piece;
+        settings.stop = &stopRequested();
+        settings.peers = &peers_;
+        if (peers_.sayFromLowest(openFiles(settings)))
+            return ExitFailure;
+        ProgressLine progress(std::cerr, peers_.rank() == 0);
+        settings.planned = [&progress](int waiting) {
+            progress.planned(waiting);
+        };
+        settings.progress = [&progress](double share) {
+            progress(share);
+        };
+        const std::vector<int> numbers = numbersOf(arguments_.range.first, arguments_.range.last);
+        PartnersOutcome partners;
+        if (arguments_.mode == Mode::Partners)
+            partners = countPartners(numbers, settings);
+        else
+            partners.whole = countPairings(numbers, settings);
+        progress.erase();
+        if (const auto status = ended(partners.whole))
+            return *status;
+        if (peers_.rank() == 0)
+            print(partners);
+        const double peak = largestPeakMiB();
+        if (arguments_.stats && peers_.rank() == 0) {
+            std::cerr << peers_.ranks() << " ranks of " << settings.threads << " threads, the largest peak of a rank "
+                      << static_cast<long>(peak + 0.5) << " MiB\n";
+        }
+        return 0;
+    }
+
+private:
+    // The fewest cores any rank may run on, so that every rank has as many shards.
+    unsigned leastCores() const
+    {
+        unsigned mine = usableCores();
+        unsigned least = mine;
+        MPI_Allreduce(&mine, &least, 1, MPI_UNSIGNED, MPI_MIN, MPI_COMM_WORLD);
+        return least;
+    }
+
+    // This rank's checkpoint to go on from, and where it saves; the problem where there is one.
+    std::optional<std::string> openFiles(CountSettings& settings)
+    {
+        const unsigned rank = peers_.rank();
+        if (!arguments_.resumePath.empty()) {
+            const std::string path = rankFile(arguments_.resumePath, rank);
+            auto opened = FileReader::open(path);
+            if (const auto* failure = std::get_if<std::string>(&opened))
+                return "cannot read the checkpoint " + koravel::quoted(path) + ": " + escapedForMessage(*failure);
+            reader_.emplace(std::move(std::get<FileReader>(opened)));
+            source_ = [this](char* buffer, std::size_t size) {
+                return reader_->read(buffer, size);
+            };
+            settings.resume = &source_;
+        }
+        if (!arguments_.checkpointPath.empty()) {
+            savePath_ = rankFile(arguments_.checkpointPath, rank);
+            if (const auto failure = checkWritable(savePath_))
+                return "cannot write " + koravel::quoted(savePath_) + ": " + escapedForMessage(*failure);
+            settings.checkpoint = [this](const CheckpointWriter& write) {
+                return writeFileAtomically(savePath_, write).failure;
+            };
+        }
+        return std::nullopt;
+    }
+
+    // The line and exit status of a count that did not finish, said once, by rank 0.
+    std::optional<int> ended(const CountOutcome& outcome)
+    {
+        const bool own = outcome.failure && !outcome.failedElsewhere;
+        const std::optional<std::string> line = own
+            ? std::optional((outcome.stopped ? "stopped, but " : "cannot count: ") + *outcome.failure)
+            : std::nullopt;
+        if (peers_.sayFromLowest(line))
+            return ExitFailure;
+        if (outcome.stopped) {
+            if (peers_.rank() == 0)
+                std::cerr << "koravel-count-mpi: stopped\n";
+            return ExitStopped;
+        }
+        return std::nullopt;
+    }
+
+    void print(const PartnersOutcome& counted) const
+    {
+        if (arguments_.mode == Mode::Count) {
+            std::cout << toDecimal(counted.whole.count) << '\n';
+            return;
+        }
+        std::cout << partnersText(counted, arguments_.range, arguments_.piece);
+    }
+
+    const Arguments& arguments_;
+    MpiPeers& peers_;
+    std::optional<FileReader> reader_;
+    CheckpointSource source_;
+    std::string savePath_;
+};
+
+// A hash of the arguments as given: the ranks count the same thing only where they were all
+// given the same.
+std::uint64_t hashOf(const std::vector<std::string>& arguments)
 {
-    const bool stats = !arguments.empty() && arguments.front() == "--stats";
-    const std::size_t given = stats ? 1 : 0;
-    if (arguments.size() != given + 1) {
-        if (rank == 0)
-            std::fputs("usage: mpirun -np N koravel-count-mpi [--stats] [FIRST-]LAST\n", stderr);
-        return 2;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const std::string& argument : arguments) {
+        for (const char c : argument + '\0')
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
     }
-    const auto range = parseRange(arguments[given]);
-    if (const auto* problem = std::get_if<std::string>(&range)) {
-        if (rank == 0)
-            std::fprintf(stderr, "koravel-count-mpi: %s\n", problem->c_str());
-        return 2;
+    return hash;
+}
+
+int countOnRanks(const std::vector<std::string>& given)
+{
+    MpiPeers peers;
+    const bool first = peers.rank() == 0;
+    if (!peers.agree(hashOf(given))) {
+        if (first)
+            std::cerr << "koravel-count-mpi: the ranks were not given the same arguments; give every rank the same\n";
+        return ExitUsage;
     }
-    const Graph graph = squareSumGraph(numbersOf(std::get<Range>(range).first, std::get<Range>(range).last));
-    // Every rank finds the same order: the search for it is seeded.
-    const Plan plan = *cheapPlan(graph);
-    const bool lonely = std::any_of(graph.begin(), graph.end(), [](const auto& partners) { return partners.empty(); });
-    if (plan.width > 63) {
-        if (rank == 0)
-            std::fputs("koravel-count-mpi: no order of the numbers keeps fewer than 64 waiting at once\n", stderr);
-        return 1;
+    const auto parsed = parseArguments(given);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        if (first)
+            std::cerr << "koravel-count-mpi: " << *problem << '\n' << usageLine() << '\n';
+        return ExitUsage;
     }
-    PairingCount total = 0;
-    const bool fits = lonely || RankedCount(graph, plan).run(total);
-    const double peak = largestPeakMiB();
-    if (rank != 0)
-        return fits ? 0 : 1;
-    if (!fits) {
-        std::fputs("koravel-count-mpi: the count has more than 128 bits\n", stderr);
-        return 1;
+    const Arguments& arguments = std::get<Arguments>(parsed);
+    if (arguments.mode == Mode::Help || arguments.mode == Mode::Version) {
+        if (first)
+            std::cout << (arguments.mode == Mode::Help ? helpText()
+                                                       : std::string("koravel-count-mpi ") + ProjectVersion + "\n");
+        return 0;
     }
-    std::printf("%s\n", toDecimal(lonely ? 0 : total).c_str());
-    if (stats) {
-        int ranks = 1;
-        MPI_Comm_size(MPI_COMM_WORLD, &ranks);
-        std::fprintf(stderr, "%d ranks, width %d, the largest peak of a rank %.0f MiB\n", ranks, plan.width, peak);
-    }
-    return 0;
+    const StopOnSignals signals;
+    return RankCount(arguments, peers).run();
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    MPI_Init(&argc, &argv);
-    int rank = 0;
-    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-    const int status = count(std::vector<std::string>(argv + 1, argv + argc), rank);
+    // Only the counting thread calls MPI; the threads of a rank count without it.
+    int provided = 0;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+    int status = ExitFailure;
+    if (provided < MPI_THREAD_FUNNELED) {
+        std::cerr << "koravel-count-mpi: this MPI cannot be used with threads (MPI_THREAD_FUNNELED)\n";
+    } else {
+        try {
+            status = countOnRanks(std::vector<std::string>(argv + 1, argv + argc));
+        } catch (const std::bad_alloc&) {
+            MpiPeers().abandon(
+                "the system has not enough memory for the count; --memory sets a limit below what it has");
+        }
+    }
+    std::cout.flush();
     MPI_Finalize();
     return status;
 }

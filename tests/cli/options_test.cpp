@@ -77,8 +77,8 @@ TEST(Options, TakesARangeAndHowToCount)
     EXPECT_TRUE(options.rangeGiven);
     EXPECT_EQ(options.threads, 4U);
     EXPECT_EQ(options.memoryLimit, 8ULL << 30);
-    EXPECT_EQ(options.pieceIndex, 1U);
-    EXPECT_EQ(options.pieces, 5U);
+    EXPECT_EQ(options.piece.index, 1U);
+    EXPECT_EQ(options.piece.of, 5U);
 
     const auto all = parseOptions({"--all=20", "--range=26"});
     ASSERT_TRUE(std::holds_alternative<Options>(all));

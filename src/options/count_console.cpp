@@ -1,0 +1,92 @@
+#include "options/count_console.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace koravel {
+namespace {
+
+std::atomic<bool> stopSignalled = false;
+
+extern "C" void requestStop(int)
+{
+    stopSignalled = true;
+}
+
+using Handler = void (*)(int);
+
+Handler stopOn(int signal)
+{
+    const Handler previous = std::signal(signal, requestStop);
+    if (previous == SIG_IGN)
+        std::signal(signal, SIG_IGN);
+    return previous;
+}
+
+}  // namespace
+
+const std::atomic<bool>& stopRequested()
+{
+    return stopSignalled;
+}
+
+StopOnSignals::StopOnSignals()
+{
+    stopSignalled = false;
+    for (std::size_t at = 0; at < std::size(Signals); ++at)
+        previous_[at] = stopOn(Signals[at]);
+}
+
+StopOnSignals::~StopOnSignals()
+{
+    for (std::size_t at = 0; at < std::size(Signals); ++at)
+        std::signal(Signals[at], previous_[at]);
+}
+
+ProgressLine::ProgressLine(std::ostream& err, bool shown) : err_(err), shown_(shown && isatty(fileno(stderr)) != 0)
+{
+}
+
+void ProgressLine::erase()
+{
+    if (drawn_)
+        err_ << "\r\x1b[K" << std::flush;
+    drawn_ = false;
+}
+
+void ProgressLine::planned(int waiting)
+{
+    bound_ = ", at most 2^" + std::to_string(waiting) + " states a turn";
+    draw(share_, true);
+}
+
+void ProgressLine::draw(double share, bool now)
+{
+    share_ = share;
+    if (!shown_)
+        return;
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && time - lastDrawn_ < std::chrono::seconds(1) && share < 1)
+        return;
+    lastDrawn_ = time;
+    const double elapsed = std::chrono::duration<double>(time - started_).count();
+    char line[64];
+    // Too little is done at first to tell the time left from it.
+    if (share < 0.01) {
+        std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s", share * 100, elapsed);
+    } else {
+        std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s, about %.0f s left", share * 100, elapsed,
+            elapsed * (1 - share) / share);
+    }
+    err_ << "\rcounting" << bound_ << ": " << line << "\x1b[K" << std::flush;
+    drawn_ = true;
+}
+
+}  // namespace koravel

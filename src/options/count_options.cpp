@@ -1,0 +1,283 @@
+#include "options/count_options.h"
+
+#include "search/range_search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+namespace koravel {
+namespace {
+
+std::optional<long long> wholeNumber(std::string_view text)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string hexEscape(const char* pattern, char32_t code)
+{
+    char escape[12];
+    std::snprintf(escape, sizeof escape, pattern, static_cast<unsigned>(code));
+    return escape;
+}
+
+std::string controlEscape(char c)
+{
+    switch (c) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: return hexEscape("\\x%02x", static_cast<unsigned char>(c));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence that text starts with, 0 for none: overlong
+// forms, surrogates and code points past U+10FFFF are not UTF-8.
+std::size_t utf8SequenceLength(std::string_view text)
+{
+    const auto byte = [&](std::size_t index) {
+        return static_cast<unsigned char>(text[index]);
+    };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF                      ? 3
+        : lead >= 0xF0 && lead <= 0xF4                      ? 4
+                                                            : 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    }
+    const unsigned char second = byte(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
+        || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+char32_t decodedUtf8(std::string_view sequence)
+{
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    char32_t code = lead & (0x7F >> sequence.size());
+    for (std::size_t i = 1; i < sequence.size(); ++i)
+        code = (code << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+    return code;
+}
+
+// C1 controls, and the marks and embeddings that reorder text on a terminal.
+bool isControlOrBidi(char32_t code)
+{
+    return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F
+        || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+}  // namespace
+
+std::string quoted(std::string_view argument)
+{
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+    std::string shown = "'";
+    shown += escapedForMessage(argument);
+    shown += '\'';
+    return shown;
+}
+
+std::string escapedForMessage(std::string_view argument)
+{
+    std::string shown;
+    for (std::size_t at = 0; at < argument.size();) {
+        const std::size_t length = utf8SequenceLength(argument.substr(at));
+        const auto byte = static_cast<unsigned char>(argument[at]);
+        if (length == 0) {
+            shown += hexEscape("\\x%02x", byte);  // not UTF-8
+        } else if (length == 1) {
+            shown += byte < 0x20 || byte == 0x7f ? controlEscape(argument[at]) : std::string(1, argument[at]);
+        } else {
+            const char32_t code = decodedUtf8(argument.substr(at, length));
+            shown += isControlOrBidi(code) ? hexEscape("\\u%04x", code) : std::string(argument.substr(at, length));
+        }
+        at += length == 0 ? 1 : length;
+    }
+    return shown;
+}
+
+namespace {
+
+// "8G", "512M", "100000K" or bytes.
+std::optional<unsigned long long> sizeInBytes(std::string_view text)
+{
+    unsigned long long scale = 1;
+    if (!text.empty()
+        && std::string_view("KMGT").find(static_cast<char>(std::toupper(text.back()))) != std::string_view::npos) {
+        scale = 1ULL << (10 * (std::string_view("KMGT").find(static_cast<char>(std::toupper(text.back()))) + 1));
+        text.remove_suffix(1);
+    }
+    const auto number = wholeNumber(text);
+    if (!number || *number < 1 || static_cast<unsigned long long>(*number) > ~0ULL / scale)
+        return std::nullopt;
+    return static_cast<unsigned long long>(*number) * scale;
+}
+
+std::optional<std::string> setPiece(CountOptions& options, const std::string& value)
+{
+    const auto slash = value.find('/');
+    const auto index
+        = slash == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(0, slash));
+    const auto of = slash == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(slash + 1));
+    if (!index || !of || *of < 1 || *of > 1000000 || *index < 1 || *index > *of)
+        return "the piece of '--piece' must be K/M with 1 <= K <= M, not " + quoted(value);
+    options.piece = {static_cast<unsigned>(*index - 1), static_cast<unsigned>(*of)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> fileLooksLikeOption(std::string_view option, const std::string& value)
+{
+    if (!value.starts_with("--"))
+        return std::nullopt;
+    return "the FILE of " + quoted(option) + " looks like an option, " + quoted(value) + "; write ./"
+        + escapedForMessage(value) + " for a file of that name";
+}
+
+const std::vector<CountOption> CountOptionTable = {
+    {"--range", "[FIRST-]LAST", "a range of numbers",
+        "pair FIRST (1 if not given, 0 or more) to LAST instead, an even\n"
+        "count of at most 1000 numbers (also --range=...)"},
+    {"--threads", "N", "a number of threads",
+        "count with N threads (if not given, every core the process may run\n"
+        "on)"},
+    {"--memory", "SIZE", "a size such as 8G",
+        "stop the count with a clear line when its tables would pass SIZE (8G\n"
+        "if not given)"},
+    {"--piece", "K/M", "K/M",
+        "count piece K of M (with --count or --partners); the counts of the M\n"
+        "pieces add up to the whole, for each partner too"},
+    {"--checkpoint", "FILE", "a FILE",
+        "with --count, save the count's states into FILE every 5 minutes and\n"
+        "when it is stopped (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1,\n"
+        "SIGUSR2 or SIGALRM, as a batch scheduler sends before a job's time runs\n"
+        "out)"},
+    {"--resume", "FILE", "a FILE",
+        "with --count, go on from its checkpoint, refused when it is damaged or\n"
+        "of another range or piece"},
+};
+
+const CountOption* countOption(std::string_view name)
+{
+    const auto found = std::find_if(CountOptionTable.begin(), CountOptionTable.end(),
+        [&](const CountOption& option) { return option.name == name; });
+    return found == CountOptionTable.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> setCountOption(CountOptions& options, std::string_view name, const std::string& value)
+{
+    if (name == "--range") {
+        const auto range = parseRange(value);
+        if (const auto* problem = std::get_if<std::string>(&range))
+            return *problem;
+        options.range = std::get<Range>(range);
+        options.rangeGiven = true;
+    } else if (name == "--threads") {
+        const auto threads = wholeNumber(value);
+        if (!threads || *threads < 1 || *threads > 1024)
+            return "the threads of '--threads' must be a number from 1 to 1024, not " + quoted(value);
+        options.threads = static_cast<unsigned>(*threads);
+    } else if (name == "--memory") {
+        const auto bytes = sizeInBytes(value);
+        if (!bytes)
+            return "the limit of '--memory' must be a size such as 8G or 512M, not " + quoted(value);
+        options.memoryLimit = *bytes;
+    } else if (name == "--piece") {
+        return setPiece(options, value);
+    } else {
+        if (auto problem = fileLooksLikeOption(name, value))
+            return problem;
+        (name == "--checkpoint" ? options.checkpointPath : options.resumePath) = value;
+    }
+    return std::nullopt;
+}
+
+std::string partnersText(const PartnersOutcome& counted, Range range, Piece piece)
+{
+    const std::string pieceName = "piece " + std::to_string(piece.index + 1) + " of " + std::to_string(piece.of);
+    const std::string numbers = std::to_string(range.first) + " to " + std::to_string(range.last);
+    if (counted.whole.count == 0) {
+        // A piece without pairings says nothing of the whole.
+        return piece.of > 1 ? "Of the pairings of " + numbers + ", " + pieceName + " holds none\n"
+                            : "No pairing of " + numbers + " exists\n";
+    }
+    std::string text;
+    for (const auto& [partner, count] : counted.partners) {
+        text += std::to_string(range.first) + " dances with " + std::to_string(partner) + " in " + toDecimal(count)
+            + " of the " + toDecimal(counted.whole.count) + " pairings";
+        text += piece.of > 1 ? " of " + pieceName + "\n" : "\n";
+    }
+    return text;
+}
+
+std::string countOptionsUsage(bool withRange)
+{
+    std::string usage;
+    for (const CountOption& option : CountOptionTable) {
+        if (withRange || std::string_view(option.name) != "--range")
+            usage += std::string(usage.empty() ? "" : " ") + "[" + option.name + " " + option.value + "]";
+    }
+    return usage;
+}
+
+// Each option and its value, then its help from the 16th column, or on the next line where they
+// are longer.
+std::string countOptionsHelp(bool withRange)
+{
+    constexpr std::size_t HelpColumn = 15;
+    std::string help;
+    for (const CountOption& option : CountOptionTable) {
+        if (!withRange && std::string_view(option.name) == "--range")
+            continue;
+        const std::string named = std::string("  ") + option.name + " " + option.value;
+        std::string_view lines = option.help;
+        for (bool first = true; !lines.empty(); first = false) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            help += first ? named + "  " : std::string(HelpColumn, ' ');
+            help += std::string(lines.substr(0, end)) + "\n";
+            lines.remove_prefix(std::min(end + 1, lines.size()));
+        }
+    }
+    return help;
+}
+
+std::variant<Range, std::string> parseRange(std::string_view text)
+{
+    const auto dash = text.find('-', 1);
+    const auto first = dash == std::string_view::npos ? std::optional<long long>(1) : wholeNumber(text.substr(0, dash));
+    const auto last = wholeNumber(dash == std::string_view::npos ? text : text.substr(dash + 1));
+    const std::string shown = quoted(text);
+    if (!first || !last)
+        return "the range " + shown + " is not FIRST-LAST or LAST in whole numbers";
+    if (*first < 0 || *last < 0)
+        return "the range " + shown + " holds a negative number";
+    if (*last < *first)
+        return "the range " + shown + " ends before it begins";
+    const std::string tooLarge
+        = "the range " + shown + " is too large: at most " + std::to_string(MaxRangeCount) + " numbers, up to 100000";
+    // Checked before the count of numbers is taken, which could pass the range of long long.
+    if (*last > 100000)
+        return tooLarge;
+    const long long count = *last - *first + 1;
+    if (count % 2 != 0)
+        return "the range " + shown + " holds an odd count of numbers, " + std::to_string(count);
+    if (count > MaxRangeCount)
+        return tooLarge;
+    return Range{static_cast<int>(*first), static_cast<int>(*last)};
+}
+
+}  // namespace koravel

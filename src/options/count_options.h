@@ -1,0 +1,78 @@
+// What both command lines (koravel-report and koravel-count-mpi) take alike: the range, the
+// options that say how a count runs, one table of them for the parsing and the help, and an
+// argument as a message may show it.
+#pragma once
+
+#include "count/pairing_count.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace koravel {
+
+// The numbers to pair: first to last, an even count of them.
+struct Range {
+    int first = 1;
+    int last = 18;
+    bool operator==(const Range&) const = default;
+};
+
+// A count stops with a clear line before its tables pass this, unless --memory says otherwise.
+inline constexpr unsigned long long DefaultMemoryLimit = 8ULL << 30;
+
+struct CountOptions {
+    Range range;
+    bool rangeGiven = false;
+    // Threads (0 for the cores the process may run on), a limit to the tables in bytes, and
+    // which piece of how many is counted.
+    unsigned threads = 0;
+    unsigned long long memoryLimit = DefaultMemoryLimit;
+    Piece piece;
+    // Where the count's states are saved now and then and when it is stopped, and a checkpoint
+    // to go on from.
+    std::string checkpointPath;
+    std::string resumePath;
+};
+
+struct CountOption {
+    const char* name;  // "--threads"
+    const char* value;  // "N", as the help shows it
+    const char* needs;  // "a number of threads", as a missing value is told
+    const char* help;  // lines of the help, after the option and its value
+};
+
+// Every count option, in the order of the help.
+extern const std::vector<CountOption> CountOptionTable;
+
+// The option of that name, if it is a count option.
+const CountOption* countOption(std::string_view name);
+
+// Sets the count option from its value; the problem, one line, where the value is not one.
+std::optional<std::string> setCountOption(CountOptions& options, std::string_view name, const std::string& value);
+
+// "[--range [FIRST-]LAST]" and the others, for a usage line, and their lines of the help.
+std::string countOptionsUsage(bool withRange);
+std::string countOptionsHelp(bool withRange);
+
+// "26" for 1 to 26, "0-25": an even count of numbers from 0 up; otherwise the problem.
+std::variant<Range, std::string> parseRange(std::string_view text);
+
+// --partners' answer: "6 dances with 19 in 1 of the 1 pairings", a line each partner, "of piece 1
+// of 2" for a piece; where there is none, a line that says so.
+std::string partnersText(const PartnersOutcome& counted, Range range, Piece piece);
+
+// The argument as it may be echoed to a terminal: C0 and DEL as C escapes (\n, \x1b), C1 and
+// bidirectional controls as \u escapes (\u009b, \u202e), and bytes that are not UTF-8 as \x
+// escapes (\x9b), so that a message stays one line, in order, and cannot steer the terminal.
+std::string escapedForMessage(std::string_view argument);
+
+// A FILE that looks like an option is most likely one left out of its place: the problem then.
+std::optional<std::string> fileLooksLikeOption(std::string_view option, const std::string& value);
+
+// The argument escaped, in single quotes.
+std::string quoted(std::string_view argument);
+
+}  // namespace koravel

@@ -147,19 +147,6 @@ private:
     std::vector<int> freePartners_;  // how many of each number's partners are free
 };
 
-// The progress line of a count: the bound once it is planned, then the share done, taken away
-// before the answer.
-CountSettings showingProgress(CountSettings settings, ProgressLine& progress)
-{
-    settings.planned = [&progress](int waiting) {
-        progress.planned(waiting);
-    };
-    settings.progress = [&progress](double share) {
-        progress(share);
-    };
-    return settings;
-}
-
 CountOutcome countRangeShowingProgress(const Options& options, const CountSettings& settings, std::ostream& err)
 {
     ProgressLine progress(err);

@@ -91,16 +91,16 @@ std::optional<std::string> countOptionMisplaced(const std::string& option, Mode 
 {
     if (option == "--checkpoint" || option == "--resume")
         return mode == Mode::Count ? std::nullopt
-                                   : std::optional(quoted(option) + " means something only with '--count'");
+                                   : std::optional(inQuotes(option) + " means something only with '--count'");
     // --all lists whole pairings, which pieces of the count's states do not make.
     if (option == "--piece")
         return mode == Mode::Count || mode == Mode::Partners
             ? std::nullopt
-            : std::optional(quoted(option) + " means something only with '--count' or '--partners'");
+            : std::optional(inQuotes(option) + " means something only with '--count' or '--partners'");
     const bool counting = mode == Mode::Count || mode == Mode::Partners || mode == Mode::All || mode == Mode::Verify;
     if (counting)
         return std::nullopt;
-    return quoted(option) + " means something only with '--count', '--partners', '--all' or '--verify'";
+    return inQuotes(option) + " means something only with '--count', '--partners', '--all' or '--verify'";
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         if (takesValue(option) && value.empty())
             return UsageError{needsValue(option)};
         if (option.starts_with("--") && std::find(given.begin(), given.end(), option) != given.end())
-            return UsageError{quoted(option) + " is given twice"};
+            return UsageError{inQuotes(option) + " is given twice"};
         given.push_back(option);
         if (countOption(option) != nullptr) {
             if (const auto problem = setCountOption(options, option, value))
@@ -140,15 +140,15 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         const auto mode = ModeOptions.find(option);
         if (mode == ModeOptions.end()) {
-            return UsageError{
-                option.starts_with("-") ? "unknown option " + quoted(option) : "unexpected argument " + quoted(option)};
+            return UsageError{option.starts_with("-") ? "unknown option " + inQuotes(option)
+                                                      : "unexpected argument " + inQuotes(option)};
         }
         if (!chosen.empty())
-            return UsageError{quoted(chosen) + " and " + quoted(option) + " cannot be combined"};
+            return UsageError{inQuotes(chosen) + " and " + inQuotes(option) + " cannot be combined"};
         if (mode->second == Mode::All && attached) {
             const auto limit = wholeNumber(value);
             if (!limit || *limit < 1)
-                return UsageError{"the limit of '--all' must be a whole number from 1, not " + quoted(value)};
+                return UsageError{"the limit of '--all' must be a whole number from 1, not " + inQuotes(value)};
             options.listLimit = *limit;
         }
         if (mode->second == Mode::Svg || mode->second == Mode::Html) {

@@ -5,6 +5,7 @@
 #include "count/pairing_count.h"
 
 #include "count/checkpoint.h"
+#include "count/count_estimate.h"
 #include "count/count_peers.h"
 #include "count/count_plan.h"
 #include "count/state_table.h"
@@ -15,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -90,6 +92,12 @@ public:
 // The outputs' buffers of all workers together reserve at most this much at a step's start, so
 // that many threads (each with a buffer for every shard) cost no more than a few.
 constexpr std::size_t ReservedBoxesBytes = 64 << 20;
+
+// Rounds of a step: enough that its outputs wait in boxes of a few MiB a thread.
+constexpr std::size_t StatesPerRound = 1 << 21;
+
+// The most pieces a refusal suggests.
+constexpr unsigned MostPiecesSuggested = 4096;
 
 // A state and its count on their way to the shard that keeps it: the count in 64-bit words, so
 // that a 128-bit one does not align the pair to 32 bytes.
@@ -559,8 +567,6 @@ private:
 
     // A few states are quicker on this thread than the threads are to start.
     static constexpr std::size_t StatesWorthThreads = 1 << 16;
-    // Rounds of a step: enough that its outputs wait in boxes of a few MiB a thread.
-    static constexpr std::size_t StatesPerRound = 1 << 21;
     static constexpr std::size_t MaxRounds = 64;
     // The bytes of the smallest grown table, which an empty one grows to.
     static constexpr std::size_t GrownFloor = 16 * (sizeof(Key) + sizeof(Count));
@@ -586,6 +592,19 @@ private:
 };
 
 }  // namespace
+
+std::string aboutSize(double bytes)
+{
+    const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(units) && bytes >= 1024) {
+        bytes /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, bytes < 10 && unit > 0 ? "about %.1f %s" : "about %.0f %s", bytes, units[unit]);
+    return text;
+}
 
 std::string toDecimal(PairingCount count)
 {
@@ -694,6 +713,58 @@ Graph withOnePartner(Graph graph, int partner)
     return graph;
 }
 
+// Past this many waiting at once, a count is large enough to be worth estimating.
+constexpr int EstimatedFrom = 20;
+
+// The old tables and the new ones, each shard's grown to the power of two that keeps it at most
+// three quarters full, and a round's outputs waiting beside them (a few for each state read).
+double bytesFor(double states, const Plan& plan, unsigned threads)
+{
+    const double entry = (plan.width <= 31 ? 4.0 : 8.0) + 8.0;
+    const double perShard = std::exp2(std::ceil(std::log2(std::max(16.0, states / threads * 4 / 3))));
+    const double outputs = 3 * std::min(states, double(StatesPerRound)) * (entry + 4);
+    return 2 * threads * perShard * entry + outputs;
+}
+
+CountEstimate estimateOf(
+    const std::vector<int>& numbers, const Plan& plan, const PieceSplit& split, const CountSettings& settings)
+{
+    CountEstimate estimate;
+    estimate.waiting = split.mostWaiting();
+    if (plan.width < EstimatedFrom)
+        return estimate;
+    const unsigned ranks = settings.peers != nullptr ? settings.peers->ranks() : 1;
+    const unsigned threads = settings.threads != 0 ? settings.threads : usableCores();
+    estimate.states = estimatePeakStates(numbers, plan, split) / ranks;
+    estimate.bytes = estimate.states > 0 ? bytesFor(estimate.states, plan, threads) : 0;
+    return estimate;
+}
+
+// "the count needs about 21 GiB, more than the limit of 8 GiB; --piece K/4 fits in it": the
+// fewest pieces, a power of two, whose largest (of the first and the last) fits.
+std::string tooLargeFailure(
+    const std::vector<int>& numbers, const Plan& plan, const CountEstimate& estimate, const CountSettings& settings)
+{
+    const Graph graph = squareSumGraph(numbers);
+    const auto limit = static_cast<double>(settings.memoryLimit);
+    std::string failure
+        = "the count needs " + aboutSize(estimate.bytes) + ", more than the limit of " + sizeName(settings.memoryLimit);
+    if (settings.piece.of > 1)
+        return failure + "; more pieces fit in less";
+    for (unsigned pieces = 2; pieces <= MostPiecesSuggested; pieces *= 2) {
+        CountEstimate largest;
+        for (const unsigned index : {0U, pieces - 1}) {
+            CountSettings piece = settings;
+            piece.piece = {index, pieces};
+            const CountEstimate each = estimateOf(numbers, plan, PieceSplit(graph, plan, index, pieces), piece);
+            largest.bytes = std::max(largest.bytes, each.bytes);
+        }
+        if (largest.bytes <= limit)
+            return failure + "; --piece K/" + std::to_string(pieces) + " fits in it";
+    }
+    return failure + "; not even --piece K/" + std::to_string(MostPiecesSuggested) + " fits in it";
+}
+
 // The order and the piece's split, or why there is none: a stop, or a frontier too wide.
 struct Planned {
     Plan plan;
@@ -701,7 +772,7 @@ struct Planned {
     std::optional<CountOutcome> ending;
 };
 
-Planned planCount(const Graph& graph, const CountSettings& settings)
+Planned planCount(const std::vector<int>& numbers, const Graph& graph, const CountSettings& settings)
 {
     Planned planned;
     std::optional<Plan> plan = cheapPlan(graph, settings.stop);
@@ -721,8 +792,11 @@ Planned planCount(const Graph& graph, const CountSettings& settings)
     }
     planned.plan = std::move(*plan);
     planned.split.emplace(graph, planned.plan, settings.piece.index, settings.piece.of);
+    const CountEstimate estimate = estimateOf(numbers, planned.plan, *planned.split, settings);
     if (settings.planned)
-        settings.planned(planned.split->mostWaiting());
+        settings.planned(estimate);
+    if (settings.memoryLimit != 0 && estimate.bytes > static_cast<double>(settings.memoryLimit))
+        planned.ending = failedOutcome(tooLargeFailure(numbers, planned.plan, estimate, settings));
     return planned;
 }
 
@@ -746,7 +820,7 @@ CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings&
     const Graph graph = squareSumGraph(numbers);
     if (hasLoneNumber(graph))
         return {};
-    const Planned planned = planCount(graph, settings);
+    const Planned planned = planCount(numbers, graph, settings);
     if (planned.ending)
         return *planned.ending;
     return countOver(numbers, graph, planned.plan, *planned.split, settings);
@@ -767,7 +841,7 @@ PartnersOutcome countPartners(const std::vector<int>& numbers, const CountSettin
         outcome.partners.emplace_back(numbers[static_cast<std::size_t>(partner)], 0);
     if (numbers.size() % 2 != 0 || hasLoneNumber(graph))
         return outcome;
-    const Planned planned = planCount(graph, settings);
+    const Planned planned = planCount(numbers, graph, settings);
     if (planned.ending) {
         outcome.whole = *planned.ending;
         return outcome;

@@ -27,6 +27,16 @@ struct Piece {
     unsigned of = 1;
 };
 
+// What a count will hold, known once its order is chosen, before it starts.
+struct CountEstimate {
+    int waiting = 0;  // the most numbers that wait at once (in the piece): 2 to it bounds a turn's states
+    double states = 0;  // about how many states its widest turn holds (on this rank); 0 where not estimated
+    double bytes = 0;  // about the memory they take, the tables old and new and the outputs' buffers
+};
+
+// "about 21 GiB", "about 640 MiB".
+std::string aboutSize(double bytes);
+
 // Takes a checkpoint's bytes piece by piece; false once they cannot be written.
 using CheckpointSink = std::function<bool(std::string_view bytes)>;
 // Writes a checkpoint into its sink, a buffer at a time.
@@ -40,9 +50,9 @@ struct CountSettings {
     unsigned threads = 0;  // 0: the cores the process may run on
     std::size_t memoryLimit = 0;  // bytes of tables; 0: none
     Piece piece;
-    // Told once the order is chosen, before the count starts: the most numbers that wait at once
-    // (in the piece), so that 2 to it bounds the states a turn holds.
-    std::function<void(int waiting)> planned;
+    // Told once the order is chosen, before the count starts; a count whose estimate is past the
+    // memory limit is refused then, with the smallest number of pieces that fits.
+    std::function<void(const CountEstimate& estimate)> planned;
     // Told now and then, from the counting thread: the share of the work done, 0 to 1.
     std::function<void(double share)> progress;
     // Set from elsewhere (a signal handler) to stop at once, in the planning too.

@@ -243,9 +243,9 @@ std::variant<Arguments, std::string> parseArguments(const std::vector<std::strin
             : option == "--version"             ? Mode::Version
                                                 : Mode::Count;
         if (chosen == Mode::Count && option != "--count")
-            return (option.starts_with("-") ? "unknown option " : "unexpected argument ") + koravel::quoted(option);
+            return (option.starts_with("-") ? "unknown option " : "unexpected argument ") + inQuotes(option);
         if (mode)
-            return koravel::quoted(*mode) + " and " + koravel::quoted(option) + " cannot be combined";
+            return inQuotes(*mode) + " and " + inQuotes(option) + " cannot be combined";
         mode = option;
         arguments.mode = chosen;
     }
@@ -291,12 +291,7 @@ public:
         if (peers_.sayFromLowest(openFiles(settings)))
             return ExitFailure;
         ProgressLine progress(std::cerr, peers_.rank() == 0);
-        settings.planned = [&progress](int waiting) {
-            progress.planned(waiting);
-        };
-        settings.progress = [&progress](double share) {
-            progress(share);
-        };
+        settings = showingProgress(settings, progress);
         const std::vector<int> numbers = numbersOf(arguments_.range.first, arguments_.range.last);
         PartnersOutcome partners;
         if (arguments_.mode == Mode::Partners)
@@ -334,7 +329,7 @@ private:
             const std::string path = rankFile(arguments_.resumePath, rank);
             auto opened = FileReader::open(path);
             if (const auto* failure = std::get_if<std::string>(&opened))
-                return "cannot read the checkpoint " + koravel::quoted(path) + ": " + escapedForMessage(*failure);
+                return "cannot read the checkpoint " + inQuotes(path) + ": " + escapedForMessage(*failure);
             reader_.emplace(std::move(std::get<FileReader>(opened)));
             source_ = [this](char* buffer, std::size_t size) {
                 return reader_->read(buffer, size);
@@ -344,7 +339,7 @@ private:
         if (!arguments_.checkpointPath.empty()) {
             savePath_ = rankFile(arguments_.checkpointPath, rank);
             if (const auto failure = checkWritable(savePath_))
-                return "cannot write " + koravel::quoted(savePath_) + ": " + escapedForMessage(*failure);
+                return "cannot write " + inQuotes(savePath_) + ": " + escapedForMessage(*failure);
             settings.checkpoint = [this](const CheckpointWriter& write) {
                 return writeFileAtomically(savePath_, write).failure;
             };

@@ -61,9 +61,15 @@ void ProgressLine::erase()
     drawn_ = false;
 }
 
-void ProgressLine::planned(int waiting)
+void ProgressLine::planned(const CountEstimate& estimate)
 {
-    bound_ = ", at most 2^" + std::to_string(waiting) + " states a turn";
+    bound_ = ", at most 2^" + std::to_string(estimate.waiting) + " states a turn";
+    if (estimate.states > 0) {
+        char widest[96];
+        std::snprintf(widest, sizeof widest, ", about %.3g million at the widest in %s", estimate.states / 1e6,
+            aboutSize(estimate.bytes).c_str());
+        bound_ += widest;
+    }
     draw(share_, true);
 }
 
@@ -87,6 +93,21 @@ void ProgressLine::draw(double share, bool now)
     }
     err_ << "\rcounting" << bound_ << ": " << line << "\x1b[K" << std::flush;
     drawn_ = true;
+}
+
+}  // namespace koravel
+
+namespace koravel {
+
+CountSettings showingProgress(CountSettings settings, ProgressLine& progress)
+{
+    settings.planned = [&progress](const CountEstimate& estimate) {
+        progress.planned(estimate);
+    };
+    settings.progress = [&progress](double share) {
+        progress(share);
+    };
+    return settings;
 }
 
 }  // namespace koravel

@@ -2,6 +2,8 @@
 // the signals that stop it.
 #pragma once
 
+#include "count/pairing_count.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -37,9 +39,10 @@ private:
     Handler previous_[std::size(Signals)] = {};
 };
 
-// "counting, at most 2^21 states a turn: 45 % done, 12 s, about 15 s left", rewritten in place
-// about once a second, on a terminal only. The bound, known once the order is chosen, tells
-// before the count starts how much it will hold.
+// "counting, at most 2^27 states a turn, about 66 million at the widest in about 2.9 GiB: 45 %
+// done, 12 s, about 15 s left", rewritten in place about once a second, on a terminal only. The
+// bound and the estimate, known once the order is chosen, tell before the count starts how much
+// it will hold.
 class ProgressLine {
 public:
     // shown: whether to draw it at all (standard error a terminal, and this the process to show it).
@@ -50,7 +53,7 @@ public:
 
     // Takes the line away, before the answer is printed.
     void erase();
-    void planned(int waiting);
+    void planned(const CountEstimate& estimate);
     void operator()(double share) { draw(share, false); }
 
 private:
@@ -64,5 +67,8 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastDrawn_{};
 };
+
+// The settings with the progress line told the estimate and the share done.
+CountSettings showingProgress(CountSettings settings, ProgressLine& progress);
 
 }  // namespace koravel

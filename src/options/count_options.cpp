@@ -81,7 +81,7 @@ bool isControlOrBidi(char32_t code)
 
 }  // namespace
 
-std::string quoted(std::string_view argument)
+std::string inQuotes(std::string_view argument)
 {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
     std::string shown = "'";
@@ -133,7 +133,7 @@ std::optional<std::string> setPiece(CountOptions& options, const std::string& va
         = slash == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(0, slash));
     const auto of = slash == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(slash + 1));
     if (!index || !of || *of < 1 || *of > 1000000 || *index < 1 || *index > *of)
-        return "the piece of '--piece' must be K/M with 1 <= K <= M, not " + quoted(value);
+        return "the piece of '--piece' must be K/M with 1 <= K <= M, not " + inQuotes(value);
     options.piece = {static_cast<unsigned>(*index - 1), static_cast<unsigned>(*of)};
     return std::nullopt;
 }
@@ -144,7 +144,7 @@ std::optional<std::string> fileLooksLikeOption(std::string_view option, const st
 {
     if (!value.starts_with("--"))
         return std::nullopt;
-    return "the FILE of " + quoted(option) + " looks like an option, " + quoted(value) + "; write ./"
+    return "the FILE of " + inQuotes(option) + " looks like an option, " + inQuotes(value) + "; write ./"
         + escapedForMessage(value) + " for a file of that name";
 }
 
@@ -189,12 +189,12 @@ std::optional<std::string> setCountOption(CountOptions& options, std::string_vie
     } else if (name == "--threads") {
         const auto threads = wholeNumber(value);
         if (!threads || *threads < 1 || *threads > 1024)
-            return "the threads of '--threads' must be a number from 1 to 1024, not " + quoted(value);
+            return "the threads of '--threads' must be a number from 1 to 1024, not " + inQuotes(value);
         options.threads = static_cast<unsigned>(*threads);
     } else if (name == "--memory") {
         const auto bytes = sizeInBytes(value);
         if (!bytes)
-            return "the limit of '--memory' must be a size such as 8G or 512M, not " + quoted(value);
+            return "the limit of '--memory' must be a size such as 8G or 512M, not " + inQuotes(value);
         options.memoryLimit = *bytes;
     } else if (name == "--piece") {
         return setPiece(options, value);
@@ -260,7 +260,7 @@ std::variant<Range, std::string> parseRange(std::string_view text)
     const auto dash = text.find('-', 1);
     const auto first = dash == std::string_view::npos ? std::optional<long long>(1) : wholeNumber(text.substr(0, dash));
     const auto last = wholeNumber(dash == std::string_view::npos ? text : text.substr(dash + 1));
-    const std::string shown = quoted(text);
+    const std::string shown = inQuotes(text);
     if (!first || !last)
         return "the range " + shown + " is not FIRST-LAST or LAST in whole numbers";
     if (*first < 0 || *last < 0)

@@ -73,6 +73,6 @@ std::string escapedForMessage(std::string_view argument);
 std::optional<std::string> fileLooksLikeOption(std::string_view option, const std::string& value);
 
 // The argument escaped, in single quotes.
-std::string quoted(std::string_view argument);
+std::string inQuotes(std::string_view argument);
 
 }  // namespace koravel

@@ -143,19 +143,32 @@ bool PairingWitness::canPairAllBut(const std::vector<bool>& free, int x, int y, 
         active_[v] = free[v];
     active_[static_cast<std::size_t>(x - graph_.first())] = false;
     active_[static_cast<std::size_t>(y - graph_.first())] = false;
-    // What is left of the last pairing holds; only its broken couples are mended.
+    if (!pairActive()) {
+        why = obstruction();
+        return false;
+    }
+    match_[static_cast<std::size_t>(x - graph_.first())] = y - graph_.first();
+    match_[static_cast<std::size_t>(y - graph_.first())] = x - graph_.first();
+    return true;
+}
+
+bool PairingWitness::canPairAll(const std::vector<bool>& free)
+{
+    std::copy(free.begin(), free.end(), active_.begin());
+    return pairActive();
+}
+
+bool PairingWitness::pairActive()
+{
+    const std::size_t size = neighbours_.size();
     for (std::size_t v = 0; v < size; ++v) {
         if (match_[v] != -1 && (!active_[v] || !active_[static_cast<std::size_t>(match_[v])]))
             match_[v] = -1;
     }
     for (std::size_t v = 0; v < size; ++v) {
-        if (active_[v] && match_[v] == -1 && !augment(static_cast<int>(v))) {
-            why = obstruction();
+        if (active_[v] && match_[v] == -1 && !augment(static_cast<int>(v)))
             return false;
-        }
     }
-    match_[static_cast<std::size_t>(x - graph_.first())] = y - graph_.first();
-    match_[static_cast<std::size_t>(y - graph_.first())] = x - graph_.first();
     return true;
 }
 

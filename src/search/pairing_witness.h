@@ -17,11 +17,16 @@ public:
     // Whether the numbers that free marks (by number less first), less x and y, can all be paired
     // into square-sum couples; when they cannot, why holds the groups that prove it.
     bool canPairAllBut(const std::vector<bool>& free, int x, int y, Obstruction& why);
+    // Whether the numbers that free marks (by number less first) can all be paired.
+    bool canPairAll(const std::vector<bool>& free);
     // Whether the numbers can be paired in another way than partners (each number's partner, by
     // number less first).
     bool hasAnotherPairing(const std::vector<int>& partners);
 
 private:
+    // Whether the active vertices can all be paired: what is left of the last pairing holds, and
+    // only its broken couples are mended.
+    bool pairActive();
     // Pairs the exposed active vertex root by an augmenting path, if there is one.
     bool augment(int root);
     int commonBase(int a, int b);

@@ -21,7 +21,7 @@ grep -q "^counting, at most 2^9 states a turn: 100 % done" <<<"$said" && grep -q
     fail "on a terminal: $said"
 echo "ok: on a terminal, a progress line with the most states a turn holds, then the count"
 
-env --default-signal "$report" --range 110 --count --threads 1 --memory 4G >"$scratch/out" 2>"$scratch/err" &
+env --default-signal "$report" --range 104 --count --threads 1 >"$scratch/out" 2>"$scratch/err" &
 counting=$!
 sleep 1
 kill -INT "$counting"
@@ -33,7 +33,7 @@ echo "ok: Ctrl+C stops a count with status 130 and one line"
 
 # Started with SIGINT ignored (nohup, a background job of a script), the count goes on past
 # Ctrl+C; a termination request still stops it.
-env --default-signal --ignore-signal=INT "$report" --range 110 --count --threads 1 --memory 4G >"$scratch/out" 2>"$scratch/err" &
+env --default-signal --ignore-signal=INT "$report" --range 104 --count --threads 1 >"$scratch/out" 2>"$scratch/err" &
 counting=$!
 sleep 1
 kill -INT "$counting"
@@ -150,15 +150,23 @@ status=0
 said=$("$report" --range 76 --count --memory 1M 2>&1) || status=$?
 [ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the count needs more memory than the limit of 1 MiB" ] ||
     fail "a memory limit: status $status, $said"
-# The limit bounds the peak, with the tables' growth and the outputs' buffers: a count that
-# outgrows it ends within 5 % of it (the sanitizers' own memory would hide that).
+# A count whose estimate is past the limit is refused before it starts, with the pieces that fit.
+status=0
+said=$("$report" --range 110 --count --threads 2 --memory 7G 2>&1) || status=$?
+[ "$status" -eq 1 ] && [ "$said" = "koravel-report: cannot count: the count needs about 24 GiB, more than the limit of 7 GiB; --piece K/4 fits in it" ] ||
+    fail "a count that cannot fit: status $status, $said"
+echo "ok: a count that cannot fit is refused before it starts, with the pieces that fit"
+# The limit bounds the peak, with the tables' growth and the outputs' buffers: a count refused
+# at once, and one that outgrows the limit as it goes (1 to 104 on 2 threads, whose estimate is
+# under its peak), end within 5 % of it (the sanitizers' own memory would hide that).
 if ! ldd "$report" | grep -q libasan; then
-    for limit in 64 512; do
+    for limited in "106 64" "104 900"; do
+        read -r last limit <<<"$limited"
         peak=$(/usr/bin/python3 -c '
 import resource, subprocess, sys
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)' "$report" --range 106 --count --memory "${limit}M")
-        [ "$peak" -le $((limit * 105 / 100)) ] || fail "--memory ${limit}M: a peak of $peak MiB"
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)' "$report" --range "$last" --count --threads 2 --memory "${limit}M")
+        [ "$peak" -le $((limit * 105 / 100)) ] || fail "1 to $last, --memory ${limit}M: a peak of $peak MiB"
     done
     echo "ok: a count past its memory limit peaks within 5 % of it"
 fi

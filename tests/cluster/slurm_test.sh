@@ -19,6 +19,8 @@ cd "$scratch"
 # CI and the fresh roots run as root, which Open MPI refuses unless told; the jobs inherit it.
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Open MPI's hwloc would look for GPUs on the X displays of the window tests running beside.
+export HWLOC_COMPONENTS=-gl
 
 # usage: finished JOB: waits until Slurm no longer runs the job or any task of its array.
 finished() {
@@ -43,10 +45,10 @@ sum=$(cat piece-* | paste -sd+ | bc)
 echo "ok: sbatch --array=1-8 counts 1 to 90 in pieces that add up to the whole"
 
 # An MPI job of four tasks, its ranks started by mpirun inside the allocation.
-job=$(sbatch --parsable -n 4 -o mpi.out --wrap "mpirun --mca btl self,vader '$mpi' --range 100 --threads 1")
+job=$(sbatch --parsable -n 4 -o mpi.out -e mpi.err --wrap "mpirun --mca btl self,vader '$mpi' --range 100 --threads 1")
 finished "$job"
 [ "$(exit_code "$job")" = 0 ] && [ "$(cat mpi.out)" = "$("$report" --range 100 --count)" ] ||
-    fail "the MPI job: $(cat mpi.out)"
+    fail "the MPI job: $(cat mpi.out mpi.err)"
 echo "ok: sbatch -n 4 counts 1 to 100 over four MPI ranks"
 
 # Slurm stops a long count with the signal a job gets before its end; the checkpoint it leaves

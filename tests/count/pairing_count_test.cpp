@@ -360,5 +360,28 @@ TEST(PairingCount, ManyThreadsFitInTheLimit)
     EXPECT_EQ(toDecimal(outcome.count), "351090349416");
 }
 
+// The estimate told before the count is near the states its widest turn holds, and a count
+// whose estimate is past the limit is refused before a state is made, naming the pieces that fit.
+TEST(PairingCount, EstimatesItsPeakAndRefusesWhatCannotFit)
+{
+    for (const int last : {90, 96}) {
+        CountEstimate told;
+        CountSettings settings;
+        settings.planned = [&](const CountEstimate& estimate) {
+            told = estimate;
+        };
+        const CountOutcome outcome = countPairings(numbersOf(1, last), settings);
+        EXPECT_NEAR(told.states / static_cast<double>(outcome.peakStates), 1.0, 0.2) << "1 to " << last;
+        EXPECT_GT(told.bytes, told.states * 12) << "1 to " << last;
+    }
+    CountSettings limited;
+    limited.memoryLimit = std::size_t{7} << 30;
+    limited.threads = 2;
+    const CountOutcome refused = countPairings(numbersOf(1, 110), limited);
+    EXPECT_EQ(refused.failure.value_or("counted"),
+        "the count needs about 24 GiB, more than the limit of 7 GiB; --piece K/4 fits in it");
+    EXPECT_EQ(refused.peakStates, 0U);
+}
+
 }  // namespace
 }  // namespace koravel

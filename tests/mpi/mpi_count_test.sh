@@ -16,6 +16,8 @@ trap 'rm -rf "$scratch"' EXIT
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 # Open MPI's own allocations outlive MPI_Finalize, which the sanitizer build would take for leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Open MPI's hwloc would look for GPUs on the X displays of the window tests running beside.
+export HWLOC_COMPONENTS=-gl
 # Shared memory between the ranks of this machine, no network.
 run() { mpirun --oversubscribe --mca btl self,vader "$@"; }
 

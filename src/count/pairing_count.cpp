@@ -192,10 +192,15 @@ public:
     }
 
 private:
+    // The rank that holds a state, and its shard there, from the top bits of its hash, which no
+    // table's index reaches; the rank does not depend on the threads, so that a rank's checkpoint
+    // goes on with any number of them.
+    static std::size_t topBits(State state) { return mix(state) >> 40; }
+    std::size_t rankOf(State state) const { return topBits(state) % peers_.ranks(); }
+    bool owns(State state) const { return rankOf(state) == rank_; }
+    std::size_t localShard(State state) const { return topBits(state) / peers_.ranks() % threads_; }
     // Of all ranks' shards, each rank's threads in a row.
-    std::size_t shardOf(State state) const { return (mix(state) >> 40) % shards_; }
-    bool owns(State state) const { return shardOf(state) / threads_ == rank_; }
-    std::size_t localShard(State state) const { return shardOf(state) % threads_; }
+    std::size_t shardOf(State state) const { return rankOf(state) * threads_ + localShard(state); }
 
     std::size_t stateCount() const
     {

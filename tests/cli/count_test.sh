@@ -48,14 +48,28 @@ echo "ok: an ignored SIGINT stays ignored, and SIGTERM still stops the count"
 
 # A count ended by its job's SIGTERM (or a scheduler's SIGUSR1) leaves a checkpoint, and goes on
 # from it to the same count; the checkpoint is refused for another range.
-expected=$("$report" --range 92 --count --threads 1)
-for signal in TERM USR1; do
-    env --default-signal "$report" --range 92 --count --threads 1 --checkpoint "$scratch/checkpoint" >"$scratch/out" 2>"$scratch/err" &
-    counting=$!
-    sleep 2
+# usage: stopped SIGNAL SECONDS COMMAND...: starts the count, sends it SIGNAL after SECONDS, and
+# leaves its exit status in $status.
+stopped() {
+    local signal=$1 after=$2
+    shift 2
+    env --default-signal "$@" >"$scratch/out" 2>"$scratch/err" &
+    local counting=$!
+    sleep "$after"
     kill -"$signal" "$counting"
     status=0
     wait "$counting" || status=$?
+}
+
+expected=$("$report" --range 92 --count --threads 1)
+for signal in TERM USR1; do
+    # A stop while the order is planned (a slow or busy machine) has no states to save: the count
+    # is stopped again, later.
+    for after in 2 4 8 16; do
+        rm -f "$scratch/checkpoint"
+        stopped "$signal" "$after" "$report" --range 92 --count --threads 1 --checkpoint "$scratch/checkpoint"
+        [ "$status" -eq 130 ] && [ ! -e "$scratch/checkpoint" ] || break
+    done
     [ "$status" -eq 130 ] && [ -s "$scratch/checkpoint" ] || fail "SIG$signal with a checkpoint: status $status, $(cat "$scratch/err")"
     [ "$("$report" --range 92 --count --resume "$scratch/checkpoint")" = "$expected" ] || fail "the resumed count differs after SIG$signal"
 done
@@ -119,13 +133,14 @@ echo "ok: a folder, a FIFO, a link loop or a missing file as a checkpoint is ref
 # A save that fails (here a size limit on files) says so and ends with status 1, the checkpoint
 # before kept whole.
 cp "$scratch/checkpoint" "$scratch/kept"
-status=0
-(ulimit -f 64; exec env --default-signal "$report" --range 92 --count --threads 1 --checkpoint "$scratch/kept" \
-    >"$scratch/out" 2>"$scratch/err") &
-counting=$!
-sleep 2
-kill -TERM "$counting"
-wait "$counting" || status=$?
+for after in 2 4 8 16; do
+    (
+        ulimit -f 64
+        stopped TERM "$after" "$report" --range 92 --count --threads 1 --checkpoint "$scratch/kept"
+        exit "$status"
+    ) && status=0 || status=$?
+    [ "$status" -eq 130 ] && [ "$(cat "$scratch/err")" = "koravel-report: stopped" ] || break
+done
 [ "$status" -eq 1 ] && grep -q "^koravel-report: stopped, but the checkpoint cannot be saved (File too large)" "$scratch/err" ||
     fail "a save that fails: status $status, $(cat "$scratch/err")"
 cmp -s "$scratch/checkpoint" "$scratch/kept" || fail "a save that fails changed the checkpoint before"

@@ -12,11 +12,11 @@ start_slurm() {
     mkdir -p "$folder/spool" "$folder/state"
     dd if=/dev/urandom of="$folder/munge.key" bs=1024 count=1 status=none
     chmod 400 "$folder/munge.key"
-    /usr/sbin/munged --force --key-file="$folder/munge.key" --socket="$folder/munge.socket" \
+    /usr/sbin/munged --force --origin=127.0.0.1 --key-file="$folder/munge.key" --socket="$folder/munge.socket" \
         --pid-file="$folder/munged.pid" --log-file="$folder/munged.log" --seed-file="$folder/munged.seed"
     cat >"$folder/slurm.conf" <<CONF
 ClusterName=koravel
-SlurmctldHost=$(hostname -s)(127.0.0.1)
+SlurmctldHost=localhost(127.0.0.1)
 SlurmctldPort=$port
 SlurmdPort=$((port + 1))
 SlurmUser=$(id -un)
@@ -38,9 +38,14 @@ SelectTypeParameters=CR_Core
 MpiDefault=none
 ReturnToService=2
 SchedulerType=sched/builtin
-NodeName=koravel NodeHostname=$(hostname -s) NodeAddr=127.0.0.1 CPUs=$cores State=UNKNOWN
+NodeName=koravel NodeHostname=localhost NodeAddr=127.0.0.1 CPUs=$cores State=UNKNOWN
 PartitionName=koravel Nodes=koravel Default=YES MaxTime=INFINITE State=UP
 CONF
+    # Slurm 23.11 and later set up cgroups unless told there are none to use; 22.05 only where a
+    # plugin asks for them.
+    local version
+    version=$(/usr/sbin/slurmd -V | grep -o "[0-9]*" | head -n 1)
+    [ "$version" -lt 23 ] || echo "CgroupPlugin=disabled" >"$folder/cgroup.conf"
     export SLURM_CONF=$folder/slurm.conf
     /usr/sbin/slurmctld -i
     /usr/sbin/slurmd -N koravel

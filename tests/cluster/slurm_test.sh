@@ -53,16 +53,21 @@ echo "ok: sbatch -n 4 counts 1 to 100 over four MPI ranks"
 
 # Slurm stops a long count with the signal a job gets before its end; the checkpoint it leaves
 # takes a second job on to the count.
-job=$(sbatch --parsable -o stopped.out --wrap "exec '$report' --range 104 --count --threads 1 --checkpoint '$scratch/checkpoint'")
-deadline=$((SECONDS + 120))
-until [ "$(squeue -h -j "$job" -o %T)" = RUNNING ]; do
-    [ $SECONDS -lt $deadline ] || fail "the long count did not start"
-    sleep 0.2
+# A stop while the order is planned (a slow or busy machine) has no states to save: the count is
+# stopped again, later.
+for after in 3 6 12 24; do
+    rm -f checkpoint
+    job=$(sbatch --parsable -o stopped.out --wrap "exec '$report' --range 104 --count --threads 1 --checkpoint '$scratch/checkpoint'")
+    deadline=$((SECONDS + 120))
+    until [ "$(squeue -h -j "$job" -o %T)" = RUNNING ]; do
+        [ $SECONDS -lt $deadline ] || fail "the long count did not start"
+        sleep 0.2
+    done
+    sleep "$after"
+    scancel --signal=TERM --full "$job"
+    finished "$job"
+    [ "$(exit_code "$job")" = 130 ] && [ ! -e checkpoint ] || break
 done
-# Past its planning, so that its states are there to be saved.
-sleep 3
-scancel --signal=TERM --full "$job"
-finished "$job"
 [ "$(exit_code "$job")" = 130 ] && [ -s checkpoint ] || fail "the stopped count: exit $(exit_code "$job"), $(cat stopped.out)"
 job=$(sbatch --parsable -o resumed.out --wrap "exec '$report' --range 104 --count --threads 2 --resume '$scratch/checkpoint'")
 finished "$job"

@@ -39,11 +39,22 @@ for ranks in 1 2 4; do
     echo "ok: $ranks ranks count, and count partners and pieces, as one process does"
 done
 
+# usage: split_ranks FIRST_ARGUMENTS -- OTHER_ARGUMENTS: four ranks, the first two given the
+# first arguments and the others the others (by the rank Open MPI tells each; its MPMD form
+# "a : b" crashes Open MPI 5's mpirun).
+split_ranks() {
+    timeout 60 mpirun --oversubscribe --mca btl self,vader -np 4 bash -c '
+        mpi=$1; shift
+        first=(); while [ "$1" != -- ]; do first+=("$1"); shift; done; shift
+        if [ "$OMPI_COMM_WORLD_RANK" -lt 2 ]; then exec "$mpi" "${first[@]}"; else exec "$mpi" "$@"; fi
+    ' split-ranks "$mpi" "$@"
+}
+
 # Ranks that would count different things end together, at once, with one line.
 for second in "--range 0-89" "--range 88" "x"; do
     status=0
     # shellcheck disable=SC2086
-    said=$(timeout 30 mpirun --oversubscribe --mca btl self,vader -np 2 "$mpi" --range 90 : -np 2 "$mpi" $second 2>&1) || status=$?
+    said=$(split_ranks --range 90 -- $second 2>&1) || status=$?
     [ "$status" -eq 2 ] && grep -q "^koravel-count-mpi: the ranks were not given the same arguments" <<<"$said" ||
         fail "ranks given --range 90 and $second: status $status, $said"
     [ "$(grep -c "^koravel-count-mpi:" <<<"$said")" -eq 1 ] || fail "ranks given different arguments: more than one line: $said"
@@ -54,18 +65,25 @@ echo "ok: ranks given different arguments end at once with status 2 and one line
 # goes on from them to the same count; another number of ranks, or one rank's file damaged, is
 # refused with one line naming the rank.
 expected=$("$report" --range 104 --count)
-mpirun --oversubscribe --mca btl self,vader -np 2 "$mpi" --range 104 --threads 1 --checkpoint "$scratch/checkpoint" \
-    >"$scratch/out" 2>"$scratch/err" &
-counting=$!
-sleep 3
-kill -USR1 "$counting"
-status=0
-wait "$counting" || status=$?
+# A stop while the order is planned (a slow or busy machine) has no states to save: the count is
+# stopped again, later.
+for after in 3 6 12 24; do
+    rm -f "$scratch"/checkpoint.rank*
+    mpirun --oversubscribe --mca btl self,vader -np 2 "$mpi" --range 104 --threads 1 --checkpoint "$scratch/checkpoint" \
+        >"$scratch/out" 2>"$scratch/err" &
+    counting=$!
+    sleep "$after"
+    kill -USR1 "$counting"
+    status=0
+    wait "$counting" || status=$?
+    [ "$status" -eq 130 ] && [ ! -e "$scratch/checkpoint.rank0" ] || break
+done
 [ "$status" -eq 130 ] && [ -s "$scratch/checkpoint.rank0" ] && [ -s "$scratch/checkpoint.rank1" ] ||
     fail "SIGUSR1 with a checkpoint: status $status, $(cat "$scratch/err")"
 turns=$(head -qn1 "$scratch/checkpoint.rank0" "$scratch/checkpoint.rank1" | grep -o " turn [0-9]*" | sort -u | wc -l)
 [ "$turns" -eq 1 ] || fail "the ranks' checkpoints are of different turns"
-got=$(run -np 2 "$mpi" --range 104 --resume "$scratch/checkpoint")
+# The ranks' files go on with other threads than they were saved with.
+got=$(run -np 2 "$mpi" --range 104 --threads 2 --resume "$scratch/checkpoint")
 [ "$got" = "$expected" ] || fail "resumed over 2 ranks: $got, not $expected"
 status=0
 said=$(run -np 3 "$mpi" --range 104 --resume "$scratch/checkpoint" 2>&1) || status=$?
@@ -80,8 +98,9 @@ echo "ok: the ranks' checkpoints are saved at one step on a signal, go on to the
 
 # A rank that the system gives too little memory ends the job with one line that names it.
 status=0
-said=$(timeout 120 mpirun --oversubscribe --mca btl self,vader -np 1 "$mpi" --range 104 --threads 1 --memory 100G : \
-    -np 1 bash -c "ulimit -v 500000; exec '$mpi' --range 104 --threads 1 --memory 100G" 2>&1) || status=$?
+said=$(timeout 120 mpirun --oversubscribe --mca btl self,vader -np 2 bash -c '
+    [ "$OMPI_COMM_WORLD_RANK" -eq 0 ] || ulimit -v 500000
+    exec "$1" --range 104 --threads 1 --memory 100G' out-of-memory "$mpi" 2>&1) || status=$?
 if ! ldd "$mpi" | grep -q libasan; then
     [ "$status" -eq 1 ] && grep -q "^koravel-count-mpi: rank 1: the system has not enough memory for the count" <<<"$said" ||
         fail "a rank out of memory: status $status, $said"

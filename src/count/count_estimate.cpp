@@ -33,12 +33,14 @@ double estimatePeakStates(const std::vector<int>& numbers, const Plan& plan, con
         return 0;
     const SquareSumGraph squares(numbers.front(), numbers.back());
     PairingWitness witness(squares);
-    // By turn, the numbers that still wait once it is over.
+    // By turn, the numbers that still wait once it is over and that the piece leaves open.
     std::vector<int> waitingAfter(numbers.size(), 0);
     for (std::size_t v = 0; v < numbers.size(); ++v) {
         for (int t = plan.turn[v]; t < plan.lastTurn[v]; ++t)
             ++waitingAfter[static_cast<std::size_t>(t)];
     }
+    for (std::size_t t = 0; t < waitingAfter.size(); ++t)
+        waitingAfter[t] -= split.fixedAt(t);
     std::vector<std::size_t> turns(numbers.size());
     std::iota(turns.begin(), turns.end(), std::size_t{0});
     std::stable_sort(

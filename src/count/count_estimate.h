@@ -8,10 +8,11 @@
 
 namespace koravel {
 
-// At the turns where the most numbers wait, the share of their waiting patterns that the piece
-// keeps and that the numbers taken but not waiting can be paired among themselves (a state the
-// count reaches, tested on random patterns by a maximum matching), times the patterns there;
-// the largest of them. 0 where the numbers are not a range from first to last.
+// At the turns where the most numbers wait that the piece leaves open, the share of their
+// waiting patterns that the piece keeps and around which the numbers taken but not waiting can be
+// paired among themselves (a state the count reaches, tested on random patterns by a maximum
+// matching), times the patterns there; the largest of them. 0 where the numbers are not a range
+// from first to last.
 double estimatePeakStates(const std::vector<int>& numbers, const Plan& plan, const PieceSplit& split);
 
 }  // namespace koravel

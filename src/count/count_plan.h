@@ -91,6 +91,15 @@ public:
     // The most numbers whose waiting is open after a turn: 2 to it bounds the states a turn holds.
     int mostWaiting() const { return mostWaiting_; }
 
+    // How many numbers the piece fixes as waiting or not after turn t.
+    int fixedAt(std::size_t t) const
+    {
+        int fixed = 0;
+        for (std::size_t bit = 0; bit < windows_.size(); ++bit)
+            fixed += (fixed_ >> bit & 1U) != 0 && t >= windows_[bit].start && t < windows_[bit].end ? 1 : 0;
+        return fixed;
+    }
+
 private:
     struct Window {
         State slotBit = 0;

@@ -65,8 +65,10 @@ void ProgressLine::planned(const CountEstimate& estimate)
 {
     bound_ = ", at most 2^" + std::to_string(estimate.waiting) + " states a turn";
     if (estimate.states > 0) {
+        const bool billions = estimate.states >= 1e9;
         char widest[96];
-        std::snprintf(widest, sizeof widest, ", about %.3g million at the widest in %s", estimate.states / 1e6,
+        std::snprintf(widest, sizeof widest, ", about %.3g %s at the widest in %s",
+            estimate.states / (billions ? 1e9 : 1e6), billions ? "billion" : "million",
             aboutSize(estimate.bytes).c_str());
         bound_ += widest;
     }

@@ -174,7 +174,7 @@ echo "ok: a count that cannot fit is refused before it starts, with the pieces t
 # The limit bounds the peak, with the tables' growth and the outputs' buffers: a count refused
 # at once, and one that outgrows the limit as it goes (1 to 104 on 2 threads, whose estimate is
 # under its peak), end within 5 % of it (the sanitizers' own memory would hide that).
-if ! ldd "$report" | grep -q libasan; then
+if ! sanitized "$report"; then
     for limited in "106 64" "104 900"; do
         read -r last limit <<<"$limited"
         peak=$(/usr/bin/python3 -c '

@@ -75,7 +75,7 @@ echo "ok: a size limit is exit 1 and keeps the old file"
 
 # A page too large for the memory it may take is refused with one line, and nothing is written
 # (the sanitizers' own memory would hide the limit).
-if ! ldd "$report" | grep -q libasan; then
+if ! sanitized "$report"; then
     page=$scratch/out/steps.html
     said=$( (ulimit -v 30000 && "$report" --range 1000 --html "$page") 2>&1) && fail "under a memory limit: exit 0"
     [ "$said" = "koravel-report: not enough memory to finish; no file was written" ] || fail "under a memory limit: $said"
@@ -157,7 +157,7 @@ exit 1, old picture, pairings.svg "
     # Without /proc (a chroot or a minimal container): an existing file is replaced, through a
     # link too, and keeps its extended attributes. The sanitizers read their options and the
     # program's threads from /proc, so a sanitizer build cannot run there.
-    if ldd "$report" | grep -q libasan; then
+    if sanitized "$report"; then
         echo "not checked (the sanitizers need /proc): without /proc"
     else
         said=$(unshare --mount --propagation private bash -c '

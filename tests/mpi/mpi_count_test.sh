@@ -101,7 +101,7 @@ status=0
 said=$(timeout 120 mpirun --oversubscribe --mca btl self,vader -np 2 bash -c '
     [ "$OMPI_COMM_WORLD_RANK" -eq 0 ] || ulimit -v 500000
     exec "$1" --range 104 --threads 1 --memory 100G' out-of-memory "$mpi" 2>&1) || status=$?
-if ! ldd "$mpi" | grep -q libasan; then
+if ! sanitized "$mpi"; then
     [ "$status" -eq 1 ] && grep -q "^koravel-count-mpi: rank 1: the system has not enough memory for the count" <<<"$said" ||
         fail "a rank out of memory: status $status, $said"
     echo "ok: a rank out of memory ends the job with status 1 and a line naming it"
@@ -111,5 +111,5 @@ status=0
 run -np 2 "$mpi" --range 1-7 >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "an odd range: status $status"
 [ "$(run -np 2 "$mpi" --version)" = "$("$report" --version | sed 's/koravel-report/koravel-count-mpi/')" ] || fail "--version"
-run -np 2 "$mpi" --help | grep -q -- "--checkpoint FILE" || fail "--help"
+[[ $(run -np 2 "$mpi" --help) == *"--checkpoint FILE"* ]] || fail "--help"
 echo "ok: a bad range is refused with status 2; --help and --version answer once"

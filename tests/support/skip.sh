@@ -13,3 +13,10 @@ skip_unless() {
         exit 77
     fi
 }
+
+# usage: sanitized PROGRAM: whether PROGRAM is built with the sanitizers, whose own memory and
+# needs (/proc) some checks cannot allow for. The list is read whole: grep -q would stop early and
+# leave ldd a broken pipe, which pipefail takes for a failure.
+sanitized() {
+    [[ $(ldd "$1") == *libasan* ]]
+}

@@ -3,7 +3,6 @@
 #include "cli/options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <utility>
@@ -74,15 +73,6 @@ std::string needsValue(const std::string& option)
 {
     const CountOption* counting = countOption(option);
     return "option '" + option + "' needs " + (counting != nullptr ? counting->needs : "a FILE");
-}
-
-std::optional<long long> wholeNumber(std::string_view text)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 // The modes in which a count option means something: those that count, and --verify, whose

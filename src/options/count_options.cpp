@@ -10,15 +10,6 @@
 namespace koravel {
 namespace {
 
-std::optional<long long> wholeNumber(std::string_view text)
-{
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::string hexEscape(const char* pattern, char32_t code)
 {
     char escape[12];
@@ -80,6 +71,15 @@ bool isControlOrBidi(char32_t code)
 }
 
 }  // namespace
+
+std::optional<long long> wholeNumber(std::string_view text)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 std::string inQuotes(std::string_view argument)
 {

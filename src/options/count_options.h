@@ -72,6 +72,9 @@ std::string escapedForMessage(std::string_view argument);
 // A FILE that looks like an option is most likely one left out of its place: the problem then.
 std::optional<std::string> fileLooksLikeOption(std::string_view option, const std::string& value);
 
+// The whole number that text is, nothing else around it.
+std::optional<long long> wholeNumber(std::string_view text);
+
 // The argument escaped, in single quotes.
 std::string inQuotes(std::string_view argument);
 

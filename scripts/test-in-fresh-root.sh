@@ -3,7 +3,9 @@
 # installs the Debian package it built there and runs it. The root is entered through a private
 # mount namespace, so nothing stays mounted on the host, and it is removed afterwards. Packages
 # are installed with the network; the tests run in a network namespace of their own, where X's
-# abstract sockets cannot meet the host's displays, with only its loopback (for the WebDriver).
+# abstract sockets cannot meet the host's displays, with its loopback (for the WebDriver) and a
+# pair of links that lead nowhere, whose private address is what a machine on a network has and
+# what Slurm's address lookups (AI_ADDRCONFIG) ask for.
 # usage: scripts/test-in-fresh-root.sh RELEASE
 set -euo pipefail
 release=$1
@@ -32,12 +34,13 @@ in_root() {
     local network=() loopback=""
     if [ "$1" = --isolated ]; then
         network=(--net)
-        loopback="ip link set lo up"
+        loopback="ip link set lo up && ip link add koravel0 type veth peer name koravel1 &&
+            ip addr add 10.252.0.1/24 dev koravel0 && ip link set koravel0 up && ip link set koravel1 up"
         shift
     fi
     unshare --mount --propagation private "${network[@]}" bash -euc '
         root=$1
-        $3
+        eval "$3"
         mount -t proc proc "$root/proc"
         mount --rbind /dev "$root/dev"
         mount --bind /sys "$root/sys"

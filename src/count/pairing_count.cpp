@@ -714,7 +714,7 @@ Graph withOnePartner(Graph graph, int partner)
         if (other != partner)
             std::erase(graph[static_cast<std::size_t>(other)], 0);
     }
-    graph.front() = {partner};
+    graph.front().assign(1, partner);
     return graph;
 }
 

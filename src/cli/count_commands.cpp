@@ -3,8 +3,7 @@
 #include "cli/count_commands.h"
 
 #include "count/pairing_count.h"
-#include "files/atomic_file.h"
-#include "files/file_reader.h"
+#include "options/checkpoint_files.h"
 #include "options/count_console.h"
 #include "report/report_text.h"
 #include "report/verification.h"
@@ -21,16 +20,6 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitStopped = 130;
 
-CountSettings settingsOf(const Options& options)
-{
-    CountSettings settings;
-    settings.threads = options.threads;
-    settings.memoryLimit = static_cast<std::size_t>(options.memoryLimit);
-    settings.piece = options.piece;
-    settings.stop = &stopRequested();
-    return settings;
-}
-
 int noPairing(const Options& options, std::ostream& out)
 {
     out << noPairingLine(options.range.first, options.range.last) << '\n';
@@ -40,19 +29,10 @@ int noPairing(const Options& options, std::ostream& out)
 // Whether the count ended without its answer, said on err; the exit status then.
 std::optional<int> failed(const CountOutcome& outcome, std::ostream& err)
 {
-    if (outcome.stopped && !outcome.failure) {
-        err << "koravel-report: stopped\n";
-        return ExitStopped;
-    }
-    if (outcome.stopped) {
-        err << "koravel-report: stopped, but " << *outcome.failure << '\n';
-        return ExitFailure;
-    }
-    if (outcome.failure) {
-        err << "koravel-report: cannot count: " << *outcome.failure << '\n';
-        return ExitFailure;
-    }
-    return std::nullopt;
+    const std::optional<CountEnding> ending = endingOf(outcome);
+    if (ending)
+        err << "koravel-report: " << ending->line << '\n';
+    return ending ? std::optional(ending->status) : std::nullopt;
 }
 
 // Every pairing, the lowest free number paired with each partner in turn, each written as it is
@@ -156,42 +136,16 @@ CountOutcome countRangeShowingProgress(const Options& options, const CountSettin
     return outcome;
 }
 
-std::string cannotReadCheckpoint(const Options& options, const std::string& failure)
-{
-    return "koravel-report: cannot read the checkpoint '" + escapedForMessage(options.resumePath)
-        + "': " + escapedForMessage(failure) + "\n";
-}
-
 }  // namespace
 
 int printCount(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnSignals signals;
-    CountSettings settings = settingsOf(options);
-    std::optional<FileReader> checkpoint;
-    CheckpointSource source;
-    if (!options.resumePath.empty()) {
-        auto opened = FileReader::open(options.resumePath);
-        if (const auto* failure = std::get_if<std::string>(&opened)) {
-            err << cannotReadCheckpoint(options, *failure);
-            return ExitFailure;
-        }
-        checkpoint.emplace(std::move(std::get<FileReader>(opened)));
-        source = [&](char* buffer, std::size_t size) {
-            return checkpoint->read(buffer, size);
-        };
-        settings.resume = &source;
-    }
-    if (!options.checkpointPath.empty()) {
-        if (const auto failure = checkWritable(options.checkpointPath)) {
-            err << "koravel-report: cannot write '" << escapedForMessage(options.checkpointPath)
-                << "': " << escapedForMessage(*failure) << '\n';
-            return ExitFailure;
-        }
-        // Written whole, so that a job ended while it writes leaves the checkpoint before.
-        settings.checkpoint = [&](const CheckpointWriter& write) {
-            return writeFileAtomically(options.checkpointPath, write).failure;
-        };
+    CountSettings settings = countSettingsOf(options);
+    CheckpointFiles files;
+    if (const auto problem = files.open(options.resumePath, options.checkpointPath, settings)) {
+        err << "koravel-report: " << *problem << '\n';
+        return ExitFailure;
     }
     const CountOutcome outcome = countRangeShowingProgress(options, settings, err);
     if (const auto status = failed(outcome, err))
@@ -219,7 +173,7 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
     const int lowest = options.range.first;
     ProgressLine progress(err);
     const PartnersOutcome counted
-        = countPartners(numbersOf(lowest, options.range.last), showingProgress(settingsOf(options), progress));
+        = countPartners(numbersOf(lowest, options.range.last), showingProgress(countSettingsOf(options), progress));
     progress.erase();
     if (const auto status = failed(counted.whole, err))
         return *status;
@@ -230,7 +184,8 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
 int printAllPairings(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnSignals signals;
-    const CountOutcome outcome = countPairings(numbersOf(options.range.first, options.range.last), settingsOf(options));
+    const CountOutcome outcome
+        = countPairings(numbersOf(options.range.first, options.range.last), countSettingsOf(options));
     if (const auto status = failed(outcome, err))
         return *status;
     if (outcome.count > static_cast<PairingCount>(options.listLimit)) {
@@ -250,7 +205,7 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
 int printVerdictByCount(const Options& options, const Report& report, std::ostream& out, std::ostream& err)
 {
     const StopOnSignals signals;
-    const CountOutcome counted = countRangeShowingProgress(options, settingsOf(options), err);
+    const CountOutcome counted = countRangeShowingProgress(options, countSettingsOf(options), err);
     if (const auto status = failed(counted, err))
         return *status;
     const std::string count = "the counter finds " + toDecimal(counted.count) + " pairing"

@@ -4,8 +4,7 @@
 #include "count/count_peers.h"
 #include "count/pairing_count.h"
 #include "count/worker_pool.h"
-#include "files/atomic_file.h"
-#include "files/file_reader.h"
+#include "options/checkpoint_files.h"
 #include "options/count_console.h"
 #include "options/count_options.h"
 #include "settings/build_settings.h"
@@ -256,12 +255,6 @@ std::variant<Arguments, std::string> parseArguments(const std::vector<std::strin
     return arguments;
 }
 
-// Each rank's own file, "FILE.rank3".
-std::string rankFile(const std::string& path, unsigned rank)
-{
-    return path + ".rank" + std::to_string(rank);
-}
-
 // The largest peak resident memory of any rank, in MiB.
 double largestPeakMiB()
 {
@@ -282,13 +275,16 @@ public:
     // The exit status, the same on every rank.
     int run()
     {
-        CountSettings settings;
-        settings.threads = arguments_.threads != 0 ? arguments_.threads : leastCores();
-        settings.memoryLimit = static_cast<std::size_t>(arguments_.memoryLimit);
-        settings.piece = arguments_.piece;
-        settings.stop = &stopRequested();
+        CountSettings settings = countSettingsOf(arguments_);
+        if (settings.threads == 0)
+            settings.threads = leastCores();
         settings.peers = &peers_;
-        if (peers_.sayFromLowest(openFiles(settings)))
+        const unsigned rank = peers_.rank();
+        const auto rankFile = [rank](const std::string& path) {
+            return path.empty() ? path : path + ".rank" + std::to_string(rank);
+        };
+        if (peers_.sayFromLowest(
+                files_.open(rankFile(arguments_.resumePath), rankFile(arguments_.checkpointPath), settings)))
             return ExitFailure;
         ProgressLine progress(std::cerr, peers_.rank() == 0);
         settings = showingProgress(settings, progress);
@@ -321,47 +317,16 @@ private:
         return least;
     }
 
-    // This rank's checkpoint to go on from, and where it saves; the problem where there is one.
-    std::optional<std::string> openFiles(CountSettings& settings)
-    {
-        const unsigned rank = peers_.rank();
-        if (!arguments_.resumePath.empty()) {
-            const std::string path = rankFile(arguments_.resumePath, rank);
-            auto opened = FileReader::open(path);
-            if (const auto* failure = std::get_if<std::string>(&opened))
-                return "cannot read the checkpoint " + inQuotes(path) + ": " + escapedForMessage(*failure);
-            reader_.emplace(std::move(std::get<FileReader>(opened)));
-            source_ = [this](char* buffer, std::size_t size) {
-                return reader_->read(buffer, size);
-            };
-            settings.resume = &source_;
-        }
-        if (!arguments_.checkpointPath.empty()) {
-            savePath_ = rankFile(arguments_.checkpointPath, rank);
-            if (const auto failure = checkWritable(savePath_))
-                return "cannot write " + inQuotes(savePath_) + ": " + escapedForMessage(*failure);
-            settings.checkpoint = [this](const CheckpointWriter& write) {
-                return writeFileAtomically(savePath_, write).failure;
-            };
-        }
-        return std::nullopt;
-    }
-
     // The line and exit status of a count that did not finish, said once, by rank 0.
     std::optional<int> ended(const CountOutcome& outcome)
     {
+        const std::optional<CountEnding> ending = endingOf(outcome);
         const bool own = outcome.failure && !outcome.failedElsewhere;
-        const std::optional<std::string> line = own
-            ? std::optional((outcome.stopped ? "stopped, but " : "cannot count: ") + *outcome.failure)
-            : std::nullopt;
-        if (peers_.sayFromLowest(line))
+        if (peers_.sayFromLowest(own ? std::optional(ending->line) : std::nullopt))
             return ExitFailure;
-        if (outcome.stopped) {
-            if (peers_.rank() == 0)
-                std::cerr << "koravel-count-mpi: stopped\n";
-            return ExitStopped;
-        }
-        return std::nullopt;
+        if (ending && peers_.rank() == 0)
+            std::cerr << "koravel-count-mpi: " << ending->line << '\n';
+        return ending ? std::optional(ending->status) : std::nullopt;
     }
 
     void print(const PartnersOutcome& counted) const
@@ -375,9 +340,7 @@ private:
 
     const Arguments& arguments_;
     MpiPeers& peers_;
-    std::optional<FileReader> reader_;
-    CheckpointSource source_;
-    std::string savePath_;
+    CheckpointFiles files_;
 };
 
 // A hash of the arguments as given: the ranks count the same thing only where they were all

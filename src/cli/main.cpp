@@ -77,6 +77,8 @@ Report recordWithTally(const Options& options)
 {
     Report report = record(options, true);
     report.tally = tallyOf(report);
+    if (report.paired && !report.finding.only && !report.tally)
+        report.partnersPieces = partnersPiecesOf(report.first, report.last);
     return report;
 }
 

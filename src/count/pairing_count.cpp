@@ -745,17 +745,13 @@ CountEstimate estimateOf(
     return estimate;
 }
 
-// "the count needs about 21 GiB, more than the limit of 8 GiB; --piece K/4 fits in it": the
-// fewest pieces, a power of two, whose largest (of the first and the last) fits.
-std::string tooLargeFailure(
-    const std::vector<int>& numbers, const Plan& plan, const CountEstimate& estimate, const CountSettings& settings)
+// The fewest pieces, a power of two from 2, whose largest (of the first and the last) fits in
+// the memory limit; none up to MostPiecesSuggested.
+std::optional<unsigned> fewestPiecesFitting(
+    const std::vector<int>& numbers, const Plan& plan, const CountSettings& settings)
 {
     const Graph graph = squareSumGraph(numbers);
     const auto limit = static_cast<double>(settings.memoryLimit);
-    std::string failure
-        = "the count needs " + aboutSize(estimate.bytes) + ", more than the limit of " + sizeName(settings.memoryLimit);
-    if (settings.piece.of > 1)
-        return failure + "; more pieces fit in less";
     for (unsigned pieces = 2; pieces <= MostPiecesSuggested; pieces *= 2) {
         CountEstimate largest;
         for (const unsigned index : {0U, pieces - 1}) {
@@ -765,8 +761,21 @@ std::string tooLargeFailure(
             largest.bytes = std::max(largest.bytes, each.bytes);
         }
         if (largest.bytes <= limit)
-            return failure + "; --piece K/" + std::to_string(pieces) + " fits in it";
+            return pieces;
     }
+    return std::nullopt;
+}
+
+// "the count needs about 21 GiB, more than the limit of 8 GiB; --piece K/4 fits in it".
+std::string tooLargeFailure(
+    const std::vector<int>& numbers, const Plan& plan, const CountEstimate& estimate, const CountSettings& settings)
+{
+    std::string failure
+        = "the count needs " + aboutSize(estimate.bytes) + ", more than the limit of " + sizeName(settings.memoryLimit);
+    if (settings.piece.of > 1)
+        return failure + "; more pieces fit in less";
+    if (const auto pieces = fewestPiecesFitting(numbers, plan, settings))
+        return failure + "; --piece K/" + std::to_string(*pieces) + " fits in it";
     return failure + "; not even --piece K/" + std::to_string(MostPiecesSuggested) + " fits in it";
 }
 
@@ -816,6 +825,18 @@ void keepLargeBuffersApart()
 }
 
 }  // namespace
+
+std::optional<unsigned> piecesThatFit(const std::vector<int>& numbers, const CountSettings& settings)
+{
+    const Graph graph = squareSumGraph(numbers);
+    std::optional<Plan> plan = cheapPlan(graph, settings.stop);
+    if (!plan || plan->width > MaxWidth)
+        return std::nullopt;
+    const CountEstimate whole = estimateOf(numbers, *plan, PieceSplit(graph, *plan, 0, 1), settings);
+    if (settings.memoryLimit == 0 || whole.bytes <= static_cast<double>(settings.memoryLimit))
+        return 1U;
+    return fewestPiecesFitting(numbers, *plan, settings);
+}
 
 CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings& settings)
 {

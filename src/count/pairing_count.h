@@ -95,6 +95,11 @@ struct PartnersOutcome {
 // all, so that each partner's counts in the pieces add up to its count in the whole.
 PartnersOutcome countPartners(const std::vector<int>& numbers, const CountSettings& settings = {});
 
+// The fewest pieces, a power of two, of which a count of numbers fits in settings' memory limit
+// (1: the whole count), known by planning it alone, as the count would before it starts; none
+// where no order is narrow enough, or not even the most pieces the count suggests fit.
+std::optional<unsigned> piecesThatFit(const std::vector<int>& numbers, const CountSettings& settings = {});
+
 // The numbers first to last.
 std::vector<int> numbersOf(int first, int last);
 

@@ -1,6 +1,8 @@
 // The scenes of the pictures: the circle's geometry, and what each step of the report shows.
 #include "render/picture_scene.h"
 
+#include "report/report_text.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -173,6 +175,13 @@ void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
         addRing(scene, remark.couple.x, "ringed: " + number + ", left without a candidate");
         break;
     case Remark::Kind::Choice:
+        if (remark.forced) {
+            scene.couples.push_back({remark.couple, Role::Forced, pass.number});
+            scene.legend.push_back({Role::Forced, pass.number,
+                "forced now, the rest ruled out: " + coupleList({remark.couple}) + " (dashed)"});
+            addRing(scene, remark.couple.x, "ringed: " + number + ", whose other candidates are ruled out");
+            break;
+        }
         scene.couples.push_back({remark.couple, Role::Tried, pass.number});
         scene.legend.push_back({Role::Tried, pass.number, "tried now: " + coupleList({remark.couple}) + " (dotted)"});
         addRing(scene, remark.couple.x, "ringed: " + number + ", the free number with the fewest candidates");
@@ -188,7 +197,21 @@ void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
     }
 }
 
-// The hostess's couple is the puzzle's answer: drawn thicker and her partner ringed.
+// "the answer: the hostess, 1, dances with 15" where she does in every pairing; otherwise whom she
+// dances with in this one, and where counted, in how many of them with each.
+std::string hostessRow(const Report& report, int partner)
+{
+    const std::string dances
+        = "the hostess, " + std::to_string(report.first) + ", dances with " + std::to_string(partner);
+    if (hostessPartnerIsCertain(report))
+        return "the answer: " + dances;
+    if (!report.tally)
+        return "in this pairing, not the only one, " + dances;
+    return "in this pairing " + dances + "; " + pairingShares(*report.tally);
+}
+
+// The hostess's couple is drawn thicker and her partner ringed: the puzzle's answer, where it is
+// the same in every pairing.
 void addFinalStep(Scene& scene, const Report& report, const SearchStep& step)
 {
     addHeldCouples(scene, step.held, false);
@@ -198,8 +221,7 @@ void addFinalStep(Scene& scene, const Report& report, const SearchStep& step)
             continue;
         drawn.role = Role::Answer;
         const int partner = couple.x == report.first ? couple.y : couple.x;
-        scene.legend.push_back({Role::Answer, 0,
-            "the answer: the hostess, " + std::to_string(report.first) + ", dances with " + std::to_string(partner)});
+        scene.legend.push_back({Role::Answer, 0, hostessRow(report, partner)});
         scene.ringedNumbers.push_back(partner);
     }
 }

@@ -1,5 +1,5 @@
 // Replays what the report tells of the passes, keeping the couples in force: forced pairings
-// and tried couples are added as they come.
+// and chosen couples are added as they come.
 #include "render/search_steps.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ std::vector<SearchStep> searchSteps(const Report& report)
             const Remark& remark = pass.remarks[remarkIndex];
             steps.push_back({SearchStep::Kind::Remark, passIndex, remarkIndex, held});
             if (remark.kind == Remark::Kind::Choice)
-                held.push_back({remark.couple, pass.number, true});
+                held.push_back({remark.couple, pass.number, !remark.forced});
         }
     }
     // Where no pairing exists, the final picture holds none, as the final listing.

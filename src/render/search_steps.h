@@ -13,7 +13,7 @@ namespace koravel {
 struct HeldCouple {
     Couple couple;
     int passNo = 0;  // that forced or tried it; 0 when the report does not say
-    bool tried = false;  // chosen where nothing was forced, not forced
+    bool tried = false;  // chosen where nothing was forced, not forced (nor left by a rule-out)
 };
 
 struct SearchStep {

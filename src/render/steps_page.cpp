@@ -50,7 +50,8 @@ std::string whyForced(const Pass& pass)
     return reasons;
 }
 
-std::string forcedPairings(const Pass& pass)
+// After a couple tried, what a pass forces holds under the choices made, as the report says.
+std::string forcedPairings(const Pass& pass, bool underChoices)
 {
     const std::vector<Couple>& forced = pass.forcedPairings;
     if (forced.empty())
@@ -59,12 +60,16 @@ std::string forcedPairings(const Pass& pass)
     if (why.empty())
         why = forced.size() == 1 ? ": one of its numbers has no other candidate"
                                  : ": in each, one number has no other candidate";
-    return coupleList(forced) + (forced.size() == 1 ? " is forced" : " are forced") + why + ".";
+    return coupleList(forced) + (forced.size() == 1 ? " is forced" : " are forced")
+        + (underChoices ? " under the choices" : "") + why + ".";
 }
 
-std::string passSummary(const Pass& pass)
+std::string passSummary(const Pass& pass, const SearchStep& step)
 {
-    return candidateCount(pass.candidates.size()) + " among the numbers still free. " + forcedPairings(pass);
+    const bool underChoices
+        = std::any_of(step.held.begin(), step.held.end(), [](const HeldCouple& one) { return one.tried; });
+    return candidateCount(pass.candidates.size()) + " among the numbers still free. "
+        + forcedPairings(pass, underChoices);
 }
 
 struct StepText {
@@ -73,19 +78,6 @@ struct StepText {
     std::string heading;
     std::string summary;
 };
-
-// How many of the couples just before a choice were ruled out for its number.
-int ruledOutBefore(const Pass& pass, std::size_t choiceIndex)
-{
-    int count = 0;
-    for (std::size_t index = choiceIndex; index > 0; --index) {
-        const Remark& before = pass.remarks[index - 1];
-        if (before.kind != Remark::Kind::RuledOut || before.couple.x != pass.remarks[choiceIndex].couple.x)
-            break;
-        ++count;
-    }
-    return count;
-}
 
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
 StepText remarkText(const Pass& pass, const SearchStep& step)
@@ -102,15 +94,17 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
         text.summary = noCandidateLeftLine(remark.couple.x, takersOf(remark.couple.x, couplesOf(step.held))) + ".";
         break;
     case Remark::Kind::Choice:
-        text.link = "Try " + couple;
-        text.heading = passName + "a couple tried";
-        if (ruledOutBefore(pass, step.remarkIndex) == remark.candidateCount - 1) {
+        if (remark.forced) {
+            text.link = "Forced " + couple;
+            text.heading = passName + "forced, the rest ruled out";
             text.summary = number;
             text.summary += "'s other candidates are ruled out, so ";
             text.summary += couple;
             text.summary += " is forced. The passes go on under it.";
             break;
         }
+        text.link = "Try " + couple;
+        text.heading = passName + "a couple tried";
         text.summary = "Nothing is forced, so ";
         text.summary += couple;
         text.summary += " is tried: ";
@@ -145,11 +139,22 @@ std::string noPairingCause(const Report& read)
     return "each of " + std::to_string(remarks.back().couple.x) + "'s candidates is ruled out";
 }
 
-int hostessPartner(const Report& read)
+// How many pairings there are and with whom she dances in them, or the command that counts them
+// where it fits the counter's default memory.
+std::string otherPairings(const Report& read)
 {
-    const auto listed = std::find_if(read.finalListing.begin(), read.finalListing.end(),
-        [&](const Couple& couple) { return couple.x == read.first; });
-    return listed == read.finalListing.end() ? 0 : listed->y;
+    if (read.tally)
+        return "It is one of " + read.tally->pairings + " pairings: she dances " + partnersText(*read.tally) + ".";
+    const std::string command
+        = "koravel-report --range " + std::to_string(read.first) + "-" + std::to_string(read.last) + " --partners";
+    if (!read.partnersPieces)
+        return "It is not the only pairing; they are too many for koravel-report to count.";
+    if (*read.partnersPieces == 1)
+        return "It is not the only pairing: " + command + " tells with whom she dances in how many.";
+    const std::string pieces = std::to_string(*read.partnersPieces);
+    return "It is not the only pairing: with whom she dances in how many is counted in " + pieces + " pieces, "
+        + command + " --piece K/" + pieces + " for each K from 0 to " + std::to_string(*read.partnersPieces - 1)
+        + ", whose counts add up.";
 }
 
 std::string finalSummary(const Report& read)
@@ -169,11 +174,7 @@ std::string finalSummary(const Report& read)
     const std::string found = std::to_string(finding.tries) + (finding.tries == 1 ? " try" : " tries");
     if (finding.only)
         return "T" + dances.substr(1) + ", in the only pairing there is, found after " + found + "." + couplesText;
-    const std::string others = read.tally
-        ? "It is one of " + read.tally->pairings + " pairings: she dances " + partnersText(*read.tally) + "."
-        : "It is not the only pairing: koravel-report --range " + std::to_string(read.first) + "-"
-            + std::to_string(read.last) + " --partners tells with whom she dances in how many.";
-    return "In the pairing found after " + found + ", " + dances + ". " + others + couplesText;
+    return "In the pairing found after " + found + ", " + dances + ". " + otherPairings(read) + couplesText;
 }
 
 StepText stepText(const Report& read, const SearchStep& step)
@@ -182,7 +183,8 @@ StepText stepText(const Report& read, const SearchStep& step)
     case SearchStep::Kind::Pass: {
         const Pass& pass = read.passes[step.passIndex];
         const std::string name = "Pass " + std::to_string(pass.number);
-        return {passStepId(pass.number), name, name + " of " + std::to_string(read.passes.size()), passSummary(pass)};
+        return {
+            passStepId(pass.number), name, name + " of " + std::to_string(read.passes.size()), passSummary(pass, step)};
     }
     case SearchStep::Kind::Remark: return remarkText(read.passes[step.passIndex], step);
     case SearchStep::Kind::Final: break;
@@ -243,10 +245,10 @@ public:
         nextRemark();
         writer_.noCandidateLeft(number);
     }
-    void choice(int x, int y, int candidateCount) override
+    void choice(int x, int y, int candidateCount, bool forced) override
     {
         nextRemark();
-        writer_.choice(x, y, candidateCount);
+        writer_.choice(x, y, candidateCount, forced);
     }
     void ruledOut(int x, int y, const Obstruction& why) override
     {

@@ -29,6 +29,23 @@ int numberWithOneCandidate(const std::vector<Couple>& candidates, const Couple& 
     return candidateCount(high) == 1 ? high : -1;
 }
 
+int hostessPartner(const Report& report)
+{
+    const auto listed = std::find_if(report.finalListing.begin(), report.finalListing.end(),
+        [&](const Couple& couple) { return couple.x == report.first; });
+    return listed == report.finalListing.end() ? 0 : listed->y;
+}
+
+bool hostessPartnerIsCertain(const Report& report)
+{
+    if (report.finding.only)
+        return true;
+    if (!report.tally)
+        return false;
+    const auto& partners = report.tally->partners;
+    return std::count_if(partners.begin(), partners.end(), [](const auto& share) { return share.second != "0"; }) == 1;
+}
+
 void ReportRecorder::searchBegins(int first, int last)
 {
     report_ = {};
@@ -53,17 +70,17 @@ void ReportRecorder::forcedPairing(int x, int y)
 
 void ReportRecorder::noCandidateLeft(int number)
 {
-    report_.passes.back().remarks.push_back({Remark::Kind::NoCandidateLeft, {number, 0}, 0, {}});
+    report_.passes.back().remarks.push_back({Remark::Kind::NoCandidateLeft, {number, 0}, 0, false, {}});
 }
 
 void ReportRecorder::ruledOut(int x, int y, const Obstruction& why)
 {
-    report_.passes.back().remarks.push_back({Remark::Kind::RuledOut, {x, y}, 0, why});
+    report_.passes.back().remarks.push_back({Remark::Kind::RuledOut, {x, y}, 0, false, why});
 }
 
-void ReportRecorder::choice(int x, int y, int candidateCount)
+void ReportRecorder::choice(int x, int y, int candidateCount, bool forced)
 {
-    report_.passes.back().remarks.push_back({Remark::Kind::Choice, {x, y}, candidateCount, {}});
+    report_.passes.back().remarks.push_back({Remark::Kind::Choice, {x, y}, candidateCount, forced, {}});
 }
 
 void ReportRecorder::finalAssignment(std::span<const int> partners, const Finding& finding)
@@ -100,7 +117,9 @@ void replayRemark(const Remark& remark, SearchListener& listener)
     switch (remark.kind) {
     case Remark::Kind::NoCandidateLeft: listener.noCandidateLeft(remark.couple.x); break;
     case Remark::Kind::RuledOut: listener.ruledOut(remark.couple.x, remark.couple.y, remark.why); break;
-    case Remark::Kind::Choice: listener.choice(remark.couple.x, remark.couple.y, remark.candidateCount); break;
+    case Remark::Kind::Choice:
+        listener.choice(remark.couple.x, remark.couple.y, remark.candidateCount, remark.forced);
+        break;
     }
 }
 

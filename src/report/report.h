@@ -24,6 +24,7 @@ struct Remark {
     Kind kind;
     Couple couple;  // the number alone, as x, for NoCandidateLeft
     int candidateCount = 0;  // of couple.x, for Choice
+    bool forced = false;  // for Choice: its other candidates were all ruled out
     Obstruction why;  // for RuledOut
     bool operator==(const Remark&) const = default;
 };
@@ -51,7 +52,18 @@ struct Report {
     Finding finding;  // how the pairing was found, when there is one
     int withoutPartner = -1;  // then a number without any square partner, if there is one
     std::optional<PairingTally> tally;  // where the pairing is not the only one, and was counted
+    // Where it is not the only one and was not counted: the fewest pieces in which a count of
+    // the hostess's partners fits the counter's default memory (1: all at once), none where no
+    // number of them does.
+    std::optional<unsigned> partnersPieces;
 };
+
+// The hostess's partner in the final listing, 0 where there is none.
+int hostessPartner(const Report& report);
+
+// Whether the hostess dances with the same partner in every pairing: forced pairings alone, or
+// the count says so.
+bool hostessPartnerIsCertain(const Report& report);
 
 // "1+3, 1+8": couples as the page and the picture name them.
 std::string coupleList(const std::vector<Couple>& couples);
@@ -69,7 +81,7 @@ public:
     void forcedPairing(int x, int y) override;
     void noCandidateLeft(int number) override;
     void ruledOut(int x, int y, const Obstruction& why) override;
-    void choice(int x, int y, int candidateCount) override;
+    void choice(int x, int y, int candidateCount, bool forced) override;
     void finalAssignment(std::span<const int> partners, const Finding& finding) override;
     void noPairing(int withoutPartner) override;
 

@@ -138,10 +138,10 @@ std::string ruledOutLine(int x, int y, const Obstruction& why)
     return line + obstructionText(why);
 }
 
-std::string choiceLine(int x, int y, int candidateCount, int ruledOut)
+std::string choiceLine(int x, int y, int candidateCount, bool forced)
 {
     char buffer[LineCapacity];
-    if (ruledOut == candidateCount - 1 && ruledOut > 0)
+    if (forced)
         return fromBuffer(
             buffer, std::snprintf(buffer, sizeof buffer, "Forced, the rest ruled out: %2d+%2d=%3d", x, y, x + y));
     return fromBuffer(buffer,
@@ -182,6 +182,18 @@ std::string partnersText(const PairingTally& tally)
     return text;
 }
 
+std::string pairingShares(const PairingTally& tally)
+{
+    std::string text;
+    for (const auto& [partner, pairings] : tally.partners) {
+        if (pairings == "0")
+            continue;
+        text += text.empty() ? "in " + pairings + " of the " + tally.pairings + " pairings" : ", in " + pairings;
+        text += " with " + std::to_string(partner);
+    }
+    return text;
+}
+
 std::string tallyLine(int hostess, const PairingTally& tally)
 {
     return "This pairing is one of " + tally.pairings + ": " + std::to_string(hostess) + " dances "
@@ -192,8 +204,7 @@ void ReportWriter::searchBegins(int first, int last)
 {
     first_ = first;
     last_ = last;
-    choices_ = 0;
-    ruledOut_ = 0;
+    tries_ = 0;
     held_.clear();
     lines_.clear();
 }
@@ -211,13 +222,13 @@ void ReportWriter::candidate(int x, int y)
     lines_.append(coupleLine(x, y));
 }
 
-// Forced pairings alone write the report as it always was; after a choice, each names the
-// number that forced it.
+// Forced pairings alone write the report as it always was; after a try, each names the number
+// that forced it.
 void ReportWriter::forcedPairing(int x, int y)
 {
     held_.push_back({x, y});
-    lines_.append(choices_ > 0 ? forcedUnderChoicesLine(x, y, numberWithOneCandidate(passCandidates_, {x, y}))
-                               : forcedPairingLine(x, y));
+    lines_.append(tries_ > 0 ? forcedUnderChoicesLine(x, y, numberWithOneCandidate(passCandidates_, {x, y}))
+                             : forcedPairingLine(x, y));
 }
 
 void ReportWriter::noCandidateLeft(int number)
@@ -227,16 +238,15 @@ void ReportWriter::noCandidateLeft(int number)
 
 void ReportWriter::ruledOut(int x, int y, const Obstruction& why)
 {
-    ++ruledOut_;
     lines_.append(ruledOutLine(x, y, why));
 }
 
-void ReportWriter::choice(int x, int y, int candidateCount)
+void ReportWriter::choice(int x, int y, int candidateCount, bool forced)
 {
     held_.push_back({x, y});
-    lines_.append(choiceLine(x, y, candidateCount, ruledOut_));
-    ++choices_;
-    ruledOut_ = 0;
+    lines_.append(choiceLine(x, y, candidateCount, forced));
+    if (!forced)
+        ++tries_;
 }
 
 void ReportWriter::finalAssignment(std::span<const int> partners, const Finding& finding)

@@ -38,7 +38,7 @@ std::string ruledOutLine(int x, int y, const Obstruction& why);
 std::string obstructionText(const Obstruction& why);
 // "Nothing forced: trying  5+11= 16 (5 has 2 candidates)", or, when its other candidates are
 // ruled out, "Forced, the rest ruled out:  5+11= 16"
-std::string choiceLine(int x, int y, int candidateCount, int ruledOut = 0);
+std::string choiceLine(int x, int y, int candidateCount, bool forced);
 // After a choice: "Done - the only pairing, found after 2 tries:" or "Done - a pairing, not
 // the only one, found after 2 tries:"
 std::string doneLine(const Finding& finding);
@@ -50,9 +50,12 @@ std::string noPairingLine(int first, int last);
 std::string tallyLine(int hostess, const PairingTally& tally);
 // "with 15 in 3 of them and with 24 in 3", the partners she has in any pairing
 std::string partnersText(const PairingTally& tally);
+// "in 3 of the 6 pairings with 15, in 3 with 24", the same, as the picture's legend puts it
+std::string pairingShares(const PairingTally& tally);
 
 // Writes a search's report into a list as it is told: cleared when the search begins, then an
-// empty line and a header for each pass, a line per candidate, forced pairing and remark, and
+// empty line and a header for each pass, a line per candidate, forced pairing and remark (a
+// forced pairing after a try says it is forced under the choices), and
 // the final assignment after an empty line and its done line, or, after an empty line, why there
 // is no pairing.
 class ReportWriter final : public SearchListener {
@@ -65,7 +68,7 @@ public:
     void forcedPairing(int x, int y) override;
     void noCandidateLeft(int number) override;
     void ruledOut(int x, int y, const Obstruction& why) override;
-    void choice(int x, int y, int candidateCount) override;
+    void choice(int x, int y, int candidateCount, bool forced) override;
     void finalAssignment(std::span<const int> partners, const Finding& finding) override;
     void noPairing(int withoutPartner) override;
 
@@ -73,8 +76,7 @@ private:
     ReportList& lines_;
     int first_ = 1;
     int last_ = 18;
-    int choices_ = 0;
-    int ruledOut_ = 0;  // since the last choice
+    int tries_ = 0;
     std::vector<Couple> held_;  // the couples forced or tried so far
     std::vector<Couple> passCandidates_;  // the candidates of the pass being written
 };

@@ -154,6 +154,7 @@ private:
 
     // The free number with the fewest candidates, the smallest on a tie, with the first of them
     // that leaves the rest a pairing; the others before it are ruled out, each with its reason.
+    // Where they are all the others, the couple is forced and no try.
     bool choose()
     {
         int chosen = None;
@@ -170,16 +171,20 @@ private:
         std::vector<bool> free(size());
         for (int x = first_; x <= last_; ++x)
             free[static_cast<std::size_t>(x - first_)] = isFree(x);
+        std::size_t ruledOut = 0;
         for (const int partner : candidates) {
             Obstruction why;
             if (!witness_.canPairAllBut(free, chosen, partner, why)) {
                 if (showProgress_)
                     listener_.ruledOut(chosen, partner, why);
+                ++ruledOut;
                 continue;
             }
+            const bool forced = ruledOut + 1 == candidates.size();
             if (showProgress_)
-                listener_.choice(chosen, partner, static_cast<int>(candidates.size()));
-            ++tries_;
+                listener_.choice(chosen, partner, static_cast<int>(candidates.size()), forced);
+            if (!forced)
+                ++tries_;
             at(Partner, chosen) = partner;
             at(Partner, partner) = chosen;
             // The rest can be paired, and forced pairings hold in every pairing, so the passes

@@ -16,7 +16,8 @@ struct Obstruction {
 };
 
 // How a final assignment was reached: by forced pairings alone, which leave no other pairing,
-// or after tries, when another pairing may exist.
+// or after tries, when another pairing may exist. A couple whose number's other candidates are
+// all ruled out is forced, not tried.
 struct Finding {
     int tries = 0;
     bool only = true;  // no other pairing exists
@@ -36,11 +37,11 @@ public:
     virtual void forcedPairing(int x, int y) = 0;
     // Only where forced pairings stop short (never in 1 to 18): a free number left without any
     // candidate (where no pairing exists), a couple ruled out (no pairing of the rest holds it,
-    // and why), and a couple tried where nothing is forced (number has candidateCount
-    // candidates).
+    // and why), and a couple chosen for x, which has candidateCount candidates: forced where the
+    // others were all ruled out just before, tried otherwise.
     virtual void noCandidateLeft(int number) = 0;
     virtual void ruledOut(int x, int y, const Obstruction& why) = 0;
-    virtual void choice(int x, int y, int candidateCount) = 0;
+    virtual void choice(int x, int y, int candidateCount, bool forced) = 0;
     // Last, one of the two: partners[i] is the partner of first + i, found as finding says; or no
     // pairing exists, and withoutPartner, when not -1, is a number that has no square partner in
     // the range at all.

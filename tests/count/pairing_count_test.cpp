@@ -383,5 +383,19 @@ TEST(PairingCount, EstimatesItsPeakAndRefusesWhatCannotFit)
     EXPECT_EQ(refused.peakStates, 0U);
 }
 
+// What a page suggests is what the count would do: the pieces it names in its refusal, the whole
+// where it fits, none where no order is narrow enough.
+TEST(PairingCount, PlannedAloneNamesThePiecesTheCountWould)
+{
+    CountSettings limited;
+    limited.memoryLimit = std::size_t{7} << 30;
+    limited.threads = 2;
+    EXPECT_EQ(piecesThatFit(numbersOf(1, 110), limited), 4U) << "as the refusal above";
+    EXPECT_EQ(piecesThatFit(numbersOf(1, 40), limited), 1U);
+    EXPECT_EQ(piecesThatFit(numbersOf(1, 300), limited), std::nullopt);
+    limited.memoryLimit = 1024;
+    EXPECT_EQ(piecesThatFit(numbersOf(1, 110), limited), std::nullopt) << "not even the most pieces fit";
+}
+
 }  // namespace
 }  // namespace koravel

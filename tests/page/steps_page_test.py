@@ -423,10 +423,11 @@ CHOICE_STEPS = [
     ("pass=11.1", "Rule out 3+1", ["Ruled out  3+ 1=  4: 5 groups of odd counts, {8}, {19}, {21}, {32}, {34}, "
                                    "could pair outside only with the 4 numbers 4, 15, 17 and 30"],
      {"tried": TRIED_BEFORE, "ruled-out": {(1, 3)}}, {4, 15, 17, 30}),
-    ("pass=11.2", "Try 3+22", ["Forced, the rest ruled out:  3+22= 25"],
-     {"tried": TRIED_BEFORE | {(3, 22)}, "ruled-out": set()}, {3}),
+    ("pass=11.2", "Forced 3+22", ["Forced, the rest ruled out:  3+22= 25"],
+     {"tried": TRIED_BEFORE, "forced": {(3, 22)}, "ruled-out": set()}, {3}),
 ]
-CHOICES_STEP_COUNT = 18 + 9 + 1 + 1  # passes, couples tried, the couple ruled out, the final step
+# Passes, couples tried, the couple ruled out and the one it forces, the final step.
+CHOICES_STEP_COUNT = 18 + 8 + 1 + 1 + 1
 
 # The shown picture's width and its number labels' size in CSS pixels, and how far its section
 # lets it be scrolled.

@@ -105,9 +105,29 @@ TEST(PictureScene, SumsUpTheHeldCouplesOfManyPasses)
     const Report report = recordRangeSearch(1, 38, true);
     const Scene final = stepScene(report, searchSteps(report).back());
     EXPECT_EQ(final.legend.size(), 3U) << "the answer, and a row each for the couples forced and tried";
-    EXPECT_TRUE(inLegend(final, "forced in passes 4 to 17: 10 couples, each badged with its pass"));
-    EXPECT_TRUE(inLegend(final, "tried in passes 1 to 15: 9 couples, each badged with its pass (dotted)"));
-    EXPECT_EQ(inRole(final, Role::Tried), 8U) << "the ninth is the hostess's couple, drawn as the answer";
+    EXPECT_TRUE(inLegend(final, "forced in passes 4 to 17: 11 couples, each badged with its pass"));
+    EXPECT_TRUE(inLegend(final, "tried in passes 1 to 15: 8 couples, each badged with its pass (dotted)"));
+    EXPECT_EQ(inRole(final, Role::Tried), 7U) << "the eighth is the hostess's couple, drawn as hers";
+}
+
+// "The answer" only where the hostess has the same partner in every pairing.
+TEST(PictureScene, ClaimsTheAnswerOnlyWhereItIsTheSameInEveryPairing)
+{
+    Report many = recordRangeSearch(1, 26, true);
+    Report counted = many;
+    counted.tally = PairingTally{"6", {{3, "0"}, {8, "0"}, {15, "3"}, {24, "3"}}};
+    Report oneShare = many;
+    oneShare.tally = PairingTally{"6", {{3, "0"}, {24, "6"}}};
+    const std::vector<std::pair<Report, std::string>> table = {
+        {recordSearch(true), "the answer: the hostess, 1, dances with 15"},
+        {many, "in this pairing, not the only one, the hostess, 1, dances with 24"},
+        {counted, "in this pairing the hostess, 1, dances with 24; in 3 of the 6 pairings with 15, in 3 with 24"},
+        {oneShare, "the answer: the hostess, 1, dances with 24"},
+    };
+    for (const auto& [report, row] : table) {
+        const Scene final = stepScene(report, searchSteps(report).back());
+        EXPECT_TRUE(inLegend(final, row)) << row;
+    }
 }
 
 struct Spot {

@@ -9,7 +9,7 @@ namespace koravel {
 namespace {
 
 // Pass 1 forces 1+3 and finds nothing more, so 2+7 is tried; pass 2 forces 4+5 and finds
-// nothing more: 6+7 is ruled out and 6+10 tried; pass 3 forces 8+9.
+// nothing more: 6+3 is ruled out, which forces 6+10; pass 3 forces 8+9.
 Report reportWithAChoiceRuledOut()
 {
     using Kind = Remark::Kind;
@@ -17,14 +17,15 @@ Report reportWithAChoiceRuledOut()
     report.first = 1;
     report.last = 10;
     report.passes = {
-        {1, {{1, 3}, {2, 7}, {2, 14}}, {{1, 3}}, {{Kind::Choice, {2, 7}, 2, {}}}},
-        {2, {{4, 5}}, {{4, 5}}, {{Kind::RuledOut, {6, 3}, 0, {{{8}}, {}}}, {Kind::Choice, {6, 10}, 2, {}}}},
+        {1, {{1, 3}, {2, 7}, {2, 14}}, {{1, 3}}, {{Kind::Choice, {2, 7}, 2, false, {}}}},
+        {2, {{4, 5}}, {{4, 5}},
+            {{Kind::RuledOut, {6, 3}, 0, false, {{{8}}, {}}}, {Kind::Choice, {6, 10}, 2, true, {}}}},
         {3, {{8, 9}}, {{8, 9}}, {}},
     };
     return report;
 }
 
-TEST(SearchSteps, HoldTriedCouplesAndNeverOneRuledOut)
+TEST(SearchSteps, HoldChosenCouplesAndNeverOneRuledOut)
 {
     const Report report = reportWithAChoiceRuledOut();
     const std::vector<SearchStep> steps = searchSteps(report);
@@ -39,7 +40,7 @@ TEST(SearchSteps, HoldTriedCouplesAndNeverOneRuledOut)
         {Kind::Remark, 0, {{1, 3}}},  // 2+7 tried: shown apart, held from the next step on
         {Kind::Pass, 1, {{1, 3}, {2, 7}}},
         {Kind::Remark, 1, {{1, 3}, {2, 7}, {4, 5}}},  // 6+3 ruled out
-        {Kind::Remark, 1, {{1, 3}, {2, 7}, {4, 5}}},  // 6+10 tried
+        {Kind::Remark, 1, {{1, 3}, {2, 7}, {4, 5}}},  // 6+10 forced
         {Kind::Pass, 2, {{1, 3}, {2, 7}, {4, 5}, {6, 10}}},
         {Kind::Final, 0, {{1, 3}, {2, 7}, {4, 5}, {6, 10}, {8, 9}}},
     };
@@ -49,7 +50,8 @@ TEST(SearchSteps, HoldTriedCouplesAndNeverOneRuledOut)
         EXPECT_EQ(steps[index].passIndex, table[index].passIndex) << index;
         EXPECT_EQ(couplesOf(steps[index].held), table[index].held) << index;
     }
-    EXPECT_TRUE(steps.back().held[3].tried);
+    EXPECT_TRUE(steps.back().held[1].tried);
+    EXPECT_FALSE(steps.back().held[3].tried) << "the rest ruled out, 6+10 is forced";
     EXPECT_EQ(steps.back().held[3].passNo, 2);
     EXPECT_FALSE(steps.back().held[4].tried);
 }

@@ -55,6 +55,48 @@ TEST(StepsPage, GivesEachCoupleRuledOutAndTriedALineOfItsOwn)
         << "the next couple, forced";
 }
 
+std::string sectionOf(const std::string& page, const std::string& step)
+{
+    const std::size_t start = page.find("<section class=\"step\" id=\"" + step + "\">");
+    return start == std::string::npos ? "" : page.substr(start, page.find("</section>", start) - start);
+}
+
+// A couple forced by ruling out the rest is named forced, and what a pass forces after a try is
+// forced under the choices, as the report says.
+TEST(StepsPage, NamesEachStepByWhatItIs)
+{
+    const std::string thirtyEight = renderStepsPage(recordRangeSearch(1, 38, true));
+    EXPECT_NE(thirtyEight.find("<a href=\"#pass=11.2\">Forced 3+22</a>"), std::string::npos);
+    EXPECT_NE(
+        sectionOf(thirtyEight, "pass=11.2").find("<h2>Pass 11: forced, the rest ruled out</h2>"), std::string::npos);
+    EXPECT_NE(sectionOf(thirtyEight, "pass=8.1").find("<h2>Pass 8: a couple tried</h2>"), std::string::npos);
+    const std::string twentySix = renderStepsPage(recordRangeSearch(1, 26, true));
+    EXPECT_NE(sectionOf(twentySix, "pass=5").find("3+22, 11+25 are forced under the choices"), std::string::npos);
+    EXPECT_NE(sectionOf(twentySix, "pass=1").find("7+18 is forced: 18 has"), std::string::npos);
+    const std::string sixToThirtyOne = renderStepsPage(recordRangeSearch(6, 31, true));
+    EXPECT_EQ(sixToThirtyOne.find("under the choices"), std::string::npos) << "nothing is tried in 6 to 31";
+    EXPECT_EQ(sixToThirtyOne.find("Try "), std::string::npos);
+}
+
+// Where the pairings were not counted, the page names the command that counts them only where it
+// fits the counter's default memory, in pieces where only they do.
+TEST(StepsPage, SuggestsOnlyACountThatFinishes)
+{
+    Report report = recordRangeSearch(1, 26, true);
+    const std::string command = "koravel-report --range 1-26 --partners";
+    const std::vector<std::pair<std::optional<unsigned>, std::string>> table = {
+        {1U, "It is not the only pairing: " + command + " tells with whom she dances in how many."},
+        {16U,
+            "It is not the only pairing: with whom she dances in how many is counted in 16 pieces, " + command
+                + " --piece K/16 for each K from 0 to 15, whose counts add up."},
+        {std::nullopt, "It is not the only pairing; they are too many for koravel-report to count."},
+    };
+    for (const auto& [pieces, text] : table) {
+        report.partnersPieces = pieces;
+        EXPECT_NE(sectionOf(renderStepsPage(report), "final").find(text), std::string::npos) << text;
+    }
+}
+
 // The page of 1 to 1000, whose report has 1.57 million lines, was 940 MB when each step carried
 // its own picture and the report its every line.
 TEST(StepsPage, GrowsWithTheRangeAndItsChangesNotTheirProduct)

@@ -71,27 +71,31 @@ TEST(Report, NamesTheNumberThatForcedAPairing)
     EXPECT_EQ(numberWithOneCandidate(candidates, {1, 7}), -1) << "neither has one candidate";
 }
 
-// Before any choice a forced pairing's line is the one it always was; after one, the line names
-// the number of the pass's candidates that had no other.
-TEST(Report, NamesTheNumberThatForcedAPairingOnceAChoiceIsMade)
+// Before any try a forced pairing's line is the one it always was, after a couple forced by
+// ruling out the rest too; after a try, the line names the number of the pass's candidates
+// that had no other.
+TEST(Report, NamesTheNumberThatForcedAPairingOnceACoupleIsTried)
 {
     ReportLines lines;
     ReportWriter writer(lines);
-    writer.searchBegins(1, 10);
+    writer.searchBegins(1, 12);
     writer.passBegins(1);
-    for (const auto& [x, y] : {std::pair{1, 3}, {2, 7}, {2, 14}})
+    for (const auto& [x, y] : {std::pair{1, 3}, {1, 8}})
         writer.candidate(x, y);
-    writer.forcedPairing(1, 3);
-    writer.choice(2, 7, 2);
+    writer.choice(1, 3, 2, true);
     writer.passBegins(2);
-    for (const auto& [x, y] : {std::pair{4, 5}, {5, 11}, {6, 10}})
+    for (const auto& [x, y] : {std::pair{2, 7}, {2, 14}, {4, 5}})
         writer.candidate(x, y);
     writer.forcedPairing(4, 5);
+    writer.choice(2, 7, 2, false);
+    writer.passBegins(3);
+    for (const auto& [x, y] : {std::pair{5, 11}, {6, 10}})
+        writer.candidate(x, y);
     writer.forcedPairing(6, 10);
-    const std::vector<std::string> expected = {"", "Pass 1 looking for forced pairings", " 1+ 3=  4", " 2+ 7=  9",
-        " 2+14= 16", "Unique final pairing!  1+ 3=  4", "Nothing forced: trying  2+ 7=  9 (2 has 2 candidates)", "",
-        "Pass 2 looking for forced pairings", " 4+ 5=  9", " 5+11= 16", " 6+10= 16",
-        "Forced under the choices:  4+ 5=  9 (4 has no other candidate)",
+    const std::vector<std::string> expected = {"", "Pass 1 looking for forced pairings", " 1+ 3=  4", " 1+ 8=  9",
+        "Forced, the rest ruled out:  1+ 3=  4", "", "Pass 2 looking for forced pairings", " 2+ 7=  9", " 2+14= 16",
+        " 4+ 5=  9", "Unique final pairing!  4+ 5=  9", "Nothing forced: trying  2+ 7=  9 (2 has 2 candidates)", "",
+        "Pass 3 looking for forced pairings", " 5+11= 16", " 6+10= 16",
         "Forced under the choices:  6+10= 16 (6 has no other candidate)"};
     EXPECT_EQ(lines.lines, expected);
 }

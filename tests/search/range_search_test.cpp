@@ -145,6 +145,39 @@ TEST(RangeSearch, SaysWhetherThePairingFoundIsTheOnlyOne)
     }
 }
 
+// A couple forced by ruling out the rest is no try, nor is anything forced after it until one:
+// "found after k tries" counts the "trying" lines, and "under the choices" follows the first.
+TEST(RangeSearch, CountsAsTriesOnlyTheCouplesTried)
+{
+    struct Case {
+        int first, last, tries;
+        bool only;
+    };
+    for (const auto& [first, last, tries, only] : {Case{6, 31, 0, true}, Case{30, 71, 0, true}, Case{48, 97, 0, true},
+             Case{96, 161, 0, true}, Case{1, 38, 8, false}, Case{1, 26, 2, false}}) {
+        SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(last));
+        EXPECT_EQ(recordRangeSearch(first, last, false).finding, (Finding{tries, only}));
+    }
+    for (const int first : {0, 1, 6, 30}) {
+        for (int last = first + 1; last - first < 120; last += 2) {
+            SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(last));
+            const std::vector<std::string> lines = rangeReport(first, last, true);
+            int trying = 0;
+            for (const std::string& line : lines) {
+                trying += line.starts_with("Nothing forced: trying");
+                if (line.starts_with("Forced under the choices")) {
+                    EXPECT_GT(trying, 0) << line;
+                }
+            }
+            const Report report = recordRangeSearch(first, last, false);
+            EXPECT_EQ(report.finding.tries, trying);
+            if (report.paired) {
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), doneLine(report.finding)), 1);
+            }
+        }
+    }
+}
+
 // Each pairing found is one, and where none is found the counter finds none either.
 TEST(RangeSearch, FindsAValidPairingExactlyWhereOneExists)
 {

@@ -1,8 +1,6 @@
 // The scenes of the pictures: the circle's geometry, and what each step of the report shows.
 #include "render/picture_scene.h"
 
-#include "report/report_text.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -17,7 +15,10 @@ constexpr double CircleTop = 120;
 // How far outside the circle an arc's peak lies: clear of the numbers' discs and their rings,
 // with room for its badge.
 constexpr double ArcRise = 2 * NodeRadius + BadgeRadius;
-constexpr double LegendGap = 50;  // from the circle to the legend
+// How far past the circle anything is drawn: an arc's badge at its peak, with its outline.
+constexpr double DrawnPastCircle = ArcRise + BadgeRadius + 4;
+// From the circle to the legend's first row, whose text is centred on its line.
+constexpr double LegendGap = DrawnPastCircle + LegendRowHeight / 2;
 
 void addCandidates(Scene& scene, const Pass& pass)
 {
@@ -198,16 +199,15 @@ void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
 }
 
 // "the answer: the hostess, 1, dances with 15" where she does in every pairing; otherwise whom she
-// dances with in this one, and where counted, in how many of them with each.
+// dances with in this one (the step's summary tells in how many of them with each partner).
 std::string hostessRow(const Report& report, int partner)
 {
     const std::string dances
         = "the hostess, " + std::to_string(report.first) + ", dances with " + std::to_string(partner);
     if (hostessPartnerIsCertain(report))
         return "the answer: " + dances;
-    if (!report.tally)
-        return "in this pairing, not the only one, " + dances;
-    return "in this pairing " + dances + "; " + pairingShares(*report.tally);
+    return "in this pairing, " + (report.tally ? "one of " + report.tally->pairings : "not the only one") + ", "
+        + dances;
 }
 
 // The hostess's couple is drawn thicker and her partner ringed: the puzzle's answer, where it is

@@ -182,18 +182,6 @@ std::string partnersText(const PairingTally& tally)
     return text;
 }
 
-std::string pairingShares(const PairingTally& tally)
-{
-    std::string text;
-    for (const auto& [partner, pairings] : tally.partners) {
-        if (pairings == "0")
-            continue;
-        text += text.empty() ? "in " + pairings + " of the " + tally.pairings + " pairings" : ", in " + pairings;
-        text += " with " + std::to_string(partner);
-    }
-    return text;
-}
-
 std::string tallyLine(int hostess, const PairingTally& tally)
 {
     return "This pairing is one of " + tally.pairings + ": " + std::to_string(hostess) + " dances "

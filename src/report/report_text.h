@@ -50,8 +50,6 @@ std::string noPairingLine(int first, int last);
 std::string tallyLine(int hostess, const PairingTally& tally);
 // "with 15 in 3 of them and with 24 in 3", the partners she has in any pairing
 std::string partnersText(const PairingTally& tally);
-// "in 3 of the 6 pairings with 15, in 3 with 24", the same, as the picture's legend puts it
-std::string pairingShares(const PairingTally& tally);
 
 // Writes a search's report into a list as it is told: cleared when the search begins, then an
 // empty line and a header for each pass, a line per candidate, forced pairing and remark (a

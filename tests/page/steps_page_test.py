@@ -19,7 +19,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import chromium
 
-PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE, CHOICES_TEXT, LARGE_PAGE, LARGE_TEXT = sys.argv[1:8]
+PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE, CHOICES_TEXT, LARGE_PAGE, LARGE_TEXT, WHOLE_DIR = sys.argv[1:9]
 PAGE_URL = "file://" + os.path.abspath(PAGE)
 CHOICES_URL = "file://" + os.path.abspath(CHOICES_PAGE)
 LARGE_URL = "file://" + os.path.abspath(LARGE_PAGE)
@@ -489,6 +489,77 @@ class StepsPageWithChoices(unittest.TestCase):
             measured = self.browser.execute_script(READ_PICTURE_SIZE)
             self.assertGreaterEqual(measured["label"], 12, f"at {zoom}x, number labels in CSS pixels")
             self.assertGreaterEqual(measured["reachable"], measured["width"] - 1, f"at {zoom}x: {measured}")
+
+
+# Everything the picture draws at any step, each element shown at once in its thickest role and
+# every thin couple in its path, measured with half its stroke against the picture's box; each
+# legend row against the legend's width.
+READ_PICTURE_OVERFLOW = """
+const svg = document.querySelector('.steps > .picture svg.graph');
+const box = svg.viewBox.baseVal;
+const segments = JSON.parse(document.getElementById('page-data').textContent).picture.segments;
+svg.querySelectorAll('g.thin > path').forEach((path) => path.setAttribute('d', segments.join(' ')));
+svg.querySelectorAll('g.couples > *').forEach((couple) => couple.setAttribute('class', 'answer'));
+svg.querySelectorAll('.off').forEach((element) => element.classList.remove('off'));
+const past = [];
+for (const element of svg.querySelectorAll('path, line, circle, text')) {
+  const drawn = element.getBBox();
+  const stroke = getComputedStyle(element).stroke === 'none' ? 0 : parseFloat(getComputedStyle(element).strokeWidth) / 2;
+  const out = Math.max(box.x - (drawn.x - stroke), box.y - (drawn.y - stroke),
+                       drawn.x + drawn.width + stroke - (box.x + box.width), drawn.y + drawn.height + stroke - (box.y + box.height));
+  if (out > 1) past.push([element.tagName, element.getAttribute('class'), element.textContent.slice(0, 40), Math.round(out)]);
+}
+const legend = document.querySelector('.steps > .picture svg.legend');
+const rows = legend.querySelector('g.rows');
+const template = document.querySelector('template.legend-rows').content.firstElementChild;
+rows.replaceChildren(...[...template.children].map((row) => row.cloneNode(true)));
+for (const text of rows.querySelectorAll('text')) {
+  const drawn = text.getBBox();
+  if (drawn.x + drawn.width > legend.viewBox.baseVal.width - 1) past.push(['legend', text.textContent, Math.round(drawn.x + drawn.width)]);
+}
+return past;
+"""
+
+# The report's lines that could be long, laid out, against the pane's own width.
+READ_REPORT_OVERFLOW = """
+const report = document.getElementById('report');
+const chunks = [...report.querySelectorAll('.chunk')].filter((chunk) =>
+  chunk.textContent.split('\\n').some((line) => line.length > 40));
+chunks.forEach((chunk) => { chunk.style.contentVisibility = 'visible'; });
+const right = report.getBoundingClientRect().left + report.clientLeft + report.clientWidth;
+const cut = [];
+for (const chunk of chunks) {
+  for (const line of chunk.querySelector('.text').getClientRects())
+    if (line.right > right + 0.5) cut.push(Math.round(line.right - right));
+}
+return {checked: chunks.length, cut: cut.slice(0, 5), sideways: report.scrollWidth - report.clientWidth};
+"""
+
+
+class StepsPageDrawsEverythingWhole(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = chromium.start_browser()
+        cls.addClassCleanup(cls.browser.quit)
+
+    def pages(self):
+        return sorted(name for name in os.listdir(WHOLE_DIR) if name.endswith(".html"))
+
+    def test_the_picture_holds_everything_it_draws(self):
+        for name in self.pages():
+            open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, name))
+            self.assertEqual(self.browser.execute_script(READ_PICTURE_OVERFLOW), [], name)
+
+    def test_the_reports_lines_are_whole_in_the_pane(self):
+        self.addCleanup(self.browser.set_window_size, 1400, 1000)
+        for width in (1280, 1920):
+            self.browser.set_window_size(width, 1000)
+            for name in self.pages():
+                open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, name))
+                measured = self.browser.execute_script(READ_REPORT_OVERFLOW)
+                self.assertGreater(measured["checked"], 0, name)
+                self.assertEqual(measured["cut"], [], f"{name} at {width} px: lines past the pane")
+                self.assertLessEqual(measured["sideways"], 0, f"{name} at {width} px")
 
 
 class StepsPageWithoutScript(unittest.TestCase):

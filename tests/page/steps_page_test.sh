@@ -40,7 +40,13 @@ done
 "$report" --range 300 --html "$scratch/steps-300.html"
 "$report" --range 300 >"$scratch/report-300.txt"
 
+# Pages whose pictures drew past their edges and whose report lines were cut.
+mkdir -p "$scratch/whole"
+for range in 1-14 1-32 0-15 1-98 6-31 1-200 1-1000; do
+    "$report" --range "$range" --html "$scratch/whole/$range.html"
+done
+
 mkdir -p "$scratch/home"
 HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
     /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots" "$scratch/steps-38.html" \
-    "$scratch/report-38.txt" "$scratch/steps-300.html" "$scratch/report-300.txt"
+    "$scratch/report-38.txt" "$scratch/steps-300.html" "$scratch/report-300.txt" "$scratch/whole"

@@ -121,7 +121,7 @@ TEST(PictureScene, ClaimsTheAnswerOnlyWhereItIsTheSameInEveryPairing)
     const std::vector<std::pair<Report, std::string>> table = {
         {recordSearch(true), "the answer: the hostess, 1, dances with 15"},
         {many, "in this pairing, not the only one, the hostess, 1, dances with 24"},
-        {counted, "in this pairing the hostess, 1, dances with 24; in 3 of the 6 pairings with 15, in 3 with 24"},
+        {counted, "in this pairing, one of 6, the hostess, 1, dances with 24"},
         {oneShare, "the answer: the hostess, 1, dances with 24"},
     };
     for (const auto& [report, row] : table) {

@@ -164,6 +164,21 @@ void addPassStep(Scene& scene, const Report& report, const SearchStep& step)
     }
 }
 
+// Each number of the odd groups outlined, and the partners they would share ringed.
+void addProof(Scene& scene, const Obstruction& why)
+{
+    for (const std::vector<int>& group : why.groups)
+        scene.outlinedNumbers.insert(scene.outlinedNumbers.end(), group.begin(), group.end());
+    const std::string groups
+        = why.groups.size() == 1 ? "the odd group" : "the " + std::to_string(why.groups.size()) + " odd groups";
+    scene.legend.push_back(
+        {Role::Candidate, 0, "outlined: the numbers of " + groups + " left with it", LegendRow::Sample::Outline});
+    scene.ringedNumbers.insert(scene.ringedNumbers.end(), why.partners.begin(), why.partners.end());
+    if (!why.partners.empty())
+        scene.legend.push_back({Role::Candidate, 0,
+            "ringed: the only partners " + groups.substr(4) + " could have outside", LegendRow::Sample::Ring});
+}
+
 void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
 {
     const Pass& pass = report.passes[step.passIndex];
@@ -190,10 +205,7 @@ void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
     case Remark::Kind::RuledOut:
         scene.couples.push_back({remark.couple, Role::RuledOut, pass.number});
         scene.legend.push_back({Role::RuledOut, 0, "ruled out: " + coupleList({remark.couple}) + " (grey dots)"});
-        scene.ringedNumbers.insert(scene.ringedNumbers.end(), remark.why.partners.begin(), remark.why.partners.end());
-        if (!remark.why.partners.empty())
-            scene.legend.push_back(
-                {Role::Candidate, 0, "ringed: the only partners the groups left would have", LegendRow::Sample::Ring});
+        addProof(scene, remark.why);
         break;
     }
 }
@@ -387,7 +399,7 @@ Geometry geometryOf(const Report& report)
 
 Scene wholeGraphScene(const Report& report)
 {
-    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}, {}};
+    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}, {}, {}};
     if (!report.passes.empty())
         addCandidates(scene, report.passes.front());
     addHeldCouples(scene, searchSteps(report).back().held, false);
@@ -396,7 +408,7 @@ Scene wholeGraphScene(const Report& report)
 
 Scene stepScene(const Report& report, const SearchStep& step)
 {
-    Scene scene{geometryOf(report), stepHeading(report, step), {}, {}, {}, {}};
+    Scene scene{geometryOf(report), stepHeading(report, step), {}, {}, {}, {}, {}};
     switch (step.kind) {
     case SearchStep::Kind::Pass: addPassStep(scene, report, step); break;
     case SearchStep::Kind::Remark: addRemarkStep(scene, report, step); break;

@@ -32,10 +32,10 @@ struct DrawnCouple {
     int passNo;  // 0 when the report does not say which pass made the couple
 };
 
-// A legend's row: a sample of a role's line (with its pass's badge), a ringed number or a taken
-// one, and what it means.
+// A legend's row: a sample of a role's line (with its pass's badge), a ringed number, an
+// outlined one or a taken one, and what it means.
 struct LegendRow {
-    enum class Sample { Line, Ring, TakenNumber };
+    enum class Sample { Line, Ring, Outline, TakenNumber };
     Role role = Role::Candidate;
     int passNo = 0;
     std::string text;
@@ -91,6 +91,7 @@ struct Scene {
     std::vector<DrawnCouple> couples;
     std::vector<int> takenNumbers;  // paired before the step shown, so out of its scan
     std::vector<int> ringedNumbers;  // the numbers the step is about
+    std::vector<int> outlinedNumbers;  // those of a proof's odd groups
     std::vector<LegendRow> legend;
 };
 
@@ -100,8 +101,9 @@ Scene wholeGraphScene(const Report& report);
 // At one step (search_steps.h): at a pass, its candidate couples, those dropped since the pass
 // before, its forced pairings, the couples paired before it and their numbers taken, and the
 // number that forced each pairing ringed; at a number left without a candidate, a couple tried
-// or one ruled out, that number or couple; at the end, the final assignment with the answer
-// singled out.
+// or one ruled out, that number or couple, and for one ruled out its proof, the odd groups
+// outlined and their only partners ringed; at the end, the final assignment with the hostess's
+// couple singled out.
 Scene stepScene(const Report& report, const SearchStep& step);
 
 // What the picture at a step is named, for a reader who cannot see it.

@@ -56,6 +56,33 @@ private:
     std::vector<DrawnCouple> drawn_;
 };
 
+// The numbers marked at some step (ringed, or outlined), each drawn once, numbered as they are
+// first marked.
+class NumberMarks {
+public:
+    explicit NumberMarks(const Geometry& geometry)
+        : first_(geometry.first), indexOf_(static_cast<std::size_t>(geometry.count), -1)
+    {
+    }
+
+    int indexOf(int number)
+    {
+        int& index = indexOf_[static_cast<std::size_t>(number - first_)];
+        if (index < 0) {
+            index = static_cast<int>(numbers_.size());
+            numbers_.push_back(number);
+        }
+        return index;
+    }
+
+    const std::vector<int>& numbers() const { return numbers_; }
+
+private:
+    int first_;
+    std::vector<int> indexOf_;  // by the number's offset in the range, -1 if never marked
+    std::vector<int> numbers_;
+};
+
 struct CoupleChange {
     Layer layer;
     int element;
@@ -70,6 +97,7 @@ struct StepChanges {
     std::vector<int> flippedNumbers;  // taken or freed, by their offsets in the range
     long legendHeight = 0;
     std::vector<int> rings;
+    std::vector<int> outlines;
     std::vector<int> legendRows;
 };
 
@@ -80,18 +108,21 @@ public:
         : geometry_(geometry),
           layers_{LayerElements(geometry), LayerElements(geometry), LayerElements(geometry)},
           taken_(static_cast<std::size_t>(geometry.count), false),
-          ringOf_(static_cast<std::size_t>(geometry.count), -1)
+          rings_(geometry),
+          outlines_(geometry)
     {
     }
 
     void add(const Report& report, const SearchStep& step)
     {
         scene_ = stepScene(report, step);
-        StepChanges changes{scene_.heading, stepDescription(report, step), {}, {}, {}, 0, {}, {}};
+        StepChanges changes{scene_.heading, stepDescription(report, step), {}, {}, {}, 0, {}, {}, {}};
         compareCouples(changes);
         compareNumbers(changes);
         for (const int number : scene_.ringedNumbers)
-            changes.rings.push_back(ringOf(number));
+            changes.rings.push_back(rings_.indexOf(number));
+        for (const int number : scene_.outlinedNumbers)
+            changes.outlines.push_back(outlines_.indexOf(number));
         for (const LegendRow& row : scene_.legend)
             changes.legendRows.push_back(legendRowOf(row));
         changes.legendHeight = legendHeight(scene_.legend.size());
@@ -176,16 +207,6 @@ private:
         taken_ = taken;
     }
 
-    int ringOf(int number)
-    {
-        int& ring = ringOf_[static_cast<std::size_t>(number - geometry_.first)];
-        if (ring < 0) {
-            ring = static_cast<int>(ringedNumbers_.size());
-            ringedNumbers_.push_back(number);
-        }
-        return ring;
-    }
-
     int legendRowOf(const LegendRow& row)
     {
         const auto key = std::make_tuple(row.text, row.role, row.passNo, row.sample);
@@ -199,13 +220,18 @@ private:
     std::array<LayerElements, LayerCount> layers_;
     std::vector<int> lastBadge_;  // the last pass each badge showed, for one hidden at the end
     std::vector<bool> taken_;
-    std::vector<int> ringOf_;  // by the number's offset in the range, -1 if never ringed
-    std::vector<int> ringedNumbers_;
+    NumberMarks rings_;
+    NumberMarks outlines_;
     std::vector<LegendRow> legendRows_;
     std::map<std::tuple<std::string, Role, int, LegendRow::Sample>, int> legendRowIndex_;
     Scene scene_;
     std::vector<StepChanges> steps_;
 };
+
+bool markedNow(const std::vector<int>& marked, int number)
+{
+    return std::find(marked.begin(), marked.end(), number) != marked.end();
+}
 
 // The graph's own picture ends half a row above the legend's first row; the legend, whose rows
 // change from step to step, is a picture of its own, so that a step changes only its size.
@@ -248,10 +274,12 @@ std::string PictureChanges::svg(const std::string& style) const
     svg.raw("</g>\n");
     svg.hostessLabel(geometry_);
     svg.raw("<g class=\"rings\">\n");
-    for (const int number : ringedNumbers_) {
-        const bool shown
-            = std::find(scene_.ringedNumbers.begin(), scene_.ringedNumbers.end(), number) != scene_.ringedNumbers.end();
-        svg.ring(geometry_.numberAt(number), RingRadius, shown ? "ring" : "ring off");
+    for (const int number : rings_.numbers())
+        svg.ring(geometry_.numberAt(number), RingRadius, markedNow(scene_.ringedNumbers, number) ? "ring" : "ring off");
+    svg.raw("</g>\n<g class=\"outlines\">\n");
+    for (const int number : outlines_.numbers()) {
+        const bool shown = markedNow(scene_.outlinedNumbers, number);
+        svg.outline(geometry_.numberAt(number), RingRadius, shown ? "outline" : "outline off");
     }
     svg.raw("</g>\n</svg>\n");
     appendLegend(svg, width, style);
@@ -347,6 +375,7 @@ std::string PictureChanges::json() const
         appendNumbers(json, "b", badges);
         appendNumbers(json, "n", step.flippedNumbers);
         appendNumbers(json, "r", step.rings);
+        appendNumbers(json, "o", step.outlines);
         appendNumbers(json, "g", step.legendRows);
         json += '}';
     }

@@ -77,6 +77,7 @@ struct StepText {
     std::string link;
     std::string heading;
     std::string summary;
+    std::string groupsInFull;  // where a proof's line names only some of its groups or numbers
 };
 
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
@@ -86,7 +87,7 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
     const std::string couple = coupleList({remark.couple});
     const std::string number = std::to_string(remark.couple.x);
     const std::string passName = "Pass " + std::to_string(pass.number) + ": ";
-    StepText text{remarkStepId(pass.number, step.remarkIndex), {}, {}, {}};
+    StepText text{remarkStepId(pass.number, step.remarkIndex), {}, {}, {}, {}};
     switch (remark.kind) {
     case Remark::Kind::NoCandidateLeft:
         text.link = "Dead end " + number;
@@ -121,6 +122,8 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
         text.summary += ": with it, ";
         text.summary += obstructionText(remark.why);
         text.summary += '.';
+        if (obstructionShortened(remark.why))
+            text.groupsInFull = groupsInFull(remark.why);
         break;
     }
     return text;
@@ -183,21 +186,26 @@ StepText stepText(const Report& read, const SearchStep& step)
     case SearchStep::Kind::Pass: {
         const Pass& pass = read.passes[step.passIndex];
         const std::string name = "Pass " + std::to_string(pass.number);
-        return {
-            passStepId(pass.number), name, name + " of " + std::to_string(read.passes.size()), passSummary(pass, step)};
+        return {passStepId(pass.number), name, name + " of " + std::to_string(read.passes.size()),
+            passSummary(pass, step), {}};
     }
     case SearchStep::Kind::Remark: return remarkText(read.passes[step.passIndex], step);
     case SearchStep::Kind::Final: break;
     }
-    return {FinalStepId, "Final", "The final assignment", finalSummary(read)};
+    return {FinalStepId, "Final", "The final assignment", finalSummary(read), {}};
 }
 
-// Each step's heading and summary; the picture follows them, shared by all.
+// Each step's heading and summary, and a proof's groups in full where its line leaves some out;
+// the picture follows them, shared by all.
 void appendStepSections(std::string& page, const std::vector<StepText>& texts)
 {
     for (const StepText& text : texts) {
         page += "<section class=\"step\" id=\"" + text.id + "\">\n<h2>" + markupEscaped(text.heading)
-            + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n</section>\n";
+            + "</h2>\n<p class=\"summary\">" + markupEscaped(text.summary) + "</p>\n";
+        if (!text.groupsInFull.empty())
+            page += "<details class=\"proof\"><summary>Every group in full</summary>\n<p>"
+                + markupEscaped(text.groupsInFull) + "</p>\n</details>\n";
+        page += "</section>\n";
     }
 }
 

@@ -42,6 +42,7 @@
     const badges = Array.from(graph.querySelector("g.badges").children);
     const numbers = graph.querySelector("g.numbers").children;  // a disc and its label, for each number
     const rings = Array.from(graph.querySelector("g.rings").children);
+    const outlines = Array.from(graph.querySelector("g.outlines").children);
     const heading = graph.querySelector("text");
     const title = graph.querySelector("title");
     const legendRows = Array.from(holder.querySelector("template.legend-rows").content.firstElementChild.children);
@@ -114,6 +115,8 @@
       });
       shown.step.r.forEach((ring) => rings[ring].setAttribute("class", "ring off"));
       target.step.r.forEach((ring) => rings[ring].setAttribute("class", "ring"));
+      shown.step.o.forEach((outline) => outlines[outline].setAttribute("class", "outline off"));
+      target.step.o.forEach((outline) => outlines[outline].setAttribute("class", "outline"));
       if (target.step.g.join() !== shown.step.g.join()) drawLegend(target.step.g, target.step.y);
       heading.textContent = target.step.h;
       title.textContent = target.step.t;

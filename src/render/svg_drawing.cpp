@@ -270,11 +270,24 @@ void SvgWriter::ring(Point centre, double radius, std::string_view className)
     circle(className, centre, radius, "none", RingColour, 3);
 }
 
+void SvgWriter::outline(Point centre, double radius, std::string_view className)
+{
+    start("circle", className);
+    attribute("cx", centre.x);
+    attribute("cy", centre.y);
+    attribute("r", radius);
+    if (styled_)
+        out_
+            += std::string(" fill=\"none\" stroke=\"") + InkColour + "\" stroke-width=\"2.5\" stroke-dasharray=\"5 4\"";
+    out_ += "/>\n";
+}
+
 void SvgWriter::legendRow(const LegendRow& row, double y)
 {
     const Point sample{(LegendLineStart + LegendLineEnd) / 2, y};
     switch (row.sample) {
     case LegendRow::Sample::Ring: ring(sample, 10); break;
+    case LegendRow::Sample::Outline: outline(sample, 10); break;
     case LegendRow::Sample::TakenNumber: circle("number taken", sample, 9, InkColour, InkColour, 1.5); break;
     case LegendRow::Sample::Line:
         line({LegendLineStart, y}, {LegendLineEnd, y}, row.role, row.passNo, roleClass(row.role));
@@ -334,6 +347,7 @@ void drawScene(std::string& out, const Scene& scene, const std::string& svgAttri
     svg.hostessLabel(geometry);
     for (const int number : scene.ringedNumbers)
         svg.ring(geometry.numberAt(number), RingRadius);
+
     double y = geometry.legendTop();
     for (const LegendRow& row : scene.legend) {
         svg.legendRow(row, y);

@@ -32,6 +32,8 @@ public:
     void number(const Geometry& geometry, int number, bool taken);
     void hostessLabel(const Geometry& geometry);
     void ring(Point centre, double radius, std::string_view className = "ring");
+    // Dashed, unlike a ring: a number of a proof's odd groups.
+    void outline(Point centre, double radius, std::string_view className = "outline");
     // A legend row at y: its sample, and its text.
     void legendRow(const LegendRow& row, double y);
     // Centred on the point unless anchored at its start.

@@ -19,14 +19,17 @@ std::string fromBuffer(const char* buffer, int length)
     return {buffer, static_cast<std::size_t>(std::clamp(length, 0, LineCapacity - 1))};
 }
 
-// "{3}, {5, 11, 20}": a group's numbers, the first few and how many more.
-std::string groupText(const std::vector<int>& group)
+// How much of a proof its line shows: the first groups, and the first numbers of each.
+constexpr std::size_t ShownGroups = 8;
+constexpr std::size_t ShownNumbers = 6;
+
+// "{3}, {5, 11, 20}": a group's numbers, the first shown and how many there are.
+std::string groupText(const std::vector<int>& group, std::size_t shown = ShownNumbers)
 {
-    constexpr std::size_t Shown = 6;
     std::string text = "{";
-    for (std::size_t i = 0; i < group.size() && i < Shown; ++i)
+    for (std::size_t i = 0; i < group.size() && i < shown; ++i)
         text += (i == 0 ? "" : ", ") + std::to_string(group[i]);
-    if (group.size() > Shown)
+    if (group.size() > shown)
         text += ", ... (" + std::to_string(group.size()) + " numbers)";
     return text + "}";
 }
@@ -56,7 +59,6 @@ void appendPadded(std::string& line, int number, int width)
 // Why the rest could not all be paired: groups of odd counts that find too few partners outside.
 std::string obstructionText(const Obstruction& why)
 {
-    constexpr std::size_t ShownGroups = 8;
     if (why.groups.size() == 1 && why.partners.empty()) {
         const std::vector<int>& group = why.groups.front();
         if (group.size() == 1)
@@ -73,6 +75,21 @@ std::string obstructionText(const Obstruction& why)
         : "the " + std::to_string(why.partners.size()) + " numbers " + numbersText(why.partners);
     return std::to_string(why.groups.size()) + " groups of odd counts, " + groups + ", could pair outside only with "
         + partners;
+}
+
+bool obstructionShortened(const Obstruction& why)
+{
+    return why.groups.size() > ShownGroups || std::any_of(why.groups.begin(), why.groups.end(), [](const auto& group) {
+        return group.size() > ShownNumbers;
+    });
+}
+
+std::string groupsInFull(const Obstruction& why)
+{
+    std::string groups;
+    for (const std::vector<int>& group : why.groups)
+        groups += (groups.empty() ? "" : ", ") + groupText(group, group.size());
+    return groups;
 }
 
 std::string passHeaderLine(int passNo)

@@ -36,6 +36,10 @@ std::vector<Couple> takersOf(int number, const std::vector<Couple>& held);
 // {3}, {5, 11, 20}, could pair outside only with 7"
 std::string ruledOutLine(int x, int y, const Obstruction& why);
 std::string obstructionText(const Obstruction& why);
+// Whether that text leaves out groups or numbers of them ("and 2 more", "... (9 numbers)"), and
+// every group in full: "{3}, {5, 11, 20}".
+bool obstructionShortened(const Obstruction& why);
+std::string groupsInFull(const Obstruction& why);
 // "Nothing forced: trying  5+11= 16 (5 has 2 candidates)", or, when its other candidates are
 // ruled out, "Forced, the rest ruled out:  5+11= 16"
 std::string choiceLine(int x, int y, int candidateCount, bool forced);

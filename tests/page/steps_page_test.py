@@ -95,6 +95,8 @@ const drawn = {shown: 1, candidate: [], dropped: [], forced: [], paired: [], tri
                styles: {}, heading: svg.querySelector('text').textContent,
                taken: nodes.filter((n) => n.circle.classList.contains('taken')).map((n) => +n.label),
                ringed: [...svg.querySelectorAll('circle.ring')].filter(drawnNow)
+                 .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label),
+               outlined: [...svg.querySelectorAll('circle.outline')].filter(drawnNow)
                  .map((r) => at(+r.getAttribute('cx'), +r.getAttribute('cy'))).filter((n) => n).map((n) => +n.label)};
 // A couple is a line, or a path's segment: "M x y L x y", or an arc outside the circle for
 // numbers close together, "M x y C ... x y" or "M x y L ... A ... L x y". The thin couples of a
@@ -415,16 +417,17 @@ class StepsPage(unittest.TestCase):
 
 # 1 to 38: where forced pairings stop, the search tries couples, and rules out the one that would
 # leave no pairing. The test's own account of the steps around it: (step id, link, marked lines,
-# couples tried and ruled out in the picture, numbers ringed).
+# couples tried and ruled out in the picture, numbers ringed, numbers outlined as a proof's odd
+# groups).
 TRIED_BEFORE = {(7, 18), (9, 16), (5, 20), (11, 25), (6, 10), (2, 14)}
 CHOICE_STEPS = [
     ("pass=8.1", "Try 14+2", ["Nothing forced: trying 14+ 2= 16 (14 has 2 candidates)"],
-     {"tried": TRIED_BEFORE, "ruled-out": set()}, {14}),
+     {"tried": TRIED_BEFORE, "ruled-out": set()}, {14}, set()),
     ("pass=11.1", "Rule out 3+1", ["Ruled out  3+ 1=  4: 5 groups of odd counts, {8}, {19}, {21}, {32}, {34}, "
                                    "could pair outside only with the 4 numbers 4, 15, 17 and 30"],
-     {"tried": TRIED_BEFORE, "ruled-out": {(1, 3)}}, {4, 15, 17, 30}),
+     {"tried": TRIED_BEFORE, "ruled-out": {(1, 3)}}, {4, 15, 17, 30}, {8, 19, 21, 32, 34}),
     ("pass=11.2", "Forced 3+22", ["Forced, the rest ruled out:  3+22= 25"],
-     {"tried": TRIED_BEFORE, "forced": {(3, 22)}, "ruled-out": set()}, {3}),
+     {"tried": TRIED_BEFORE, "forced": {(3, 22)}, "ruled-out": set()}, {3}, set()),
 ]
 # Passes, couples tried, the couple ruled out and the one it forces, the final step.
 CHOICES_STEP_COUNT = 18 + 8 + 1 + 1 + 1
@@ -458,7 +461,7 @@ class StepsPageWithChoices(unittest.TestCase):
     def test_each_couple_tried_and_ruled_out_is_a_step_of_its_own(self):
         self.show("final")
         self.assertEqual(len(self.browser.find_elements(By.CSS_SELECTOR, ".step-links a")), CHOICES_STEP_COUNT)
-        for step_id, link, marks, lines, ringed in CHOICE_STEPS:
+        for step_id, link, marks, lines, ringed, outlined in CHOICE_STEPS:
             state, drawn = self.show(step_id)
             self.assertEqual(state["current"], [link], step_id)
             self.assertEqual(state["marks"], marks, step_id)
@@ -466,6 +469,7 @@ class StepsPageWithChoices(unittest.TestCase):
             for role, expected in lines.items():
                 self.assertEqual({tuple(c) for c in drawn[role]}, expected, f"{step_id}: {role} couples")
             self.assertEqual(set(drawn["ringed"]), ringed, f"{step_id}: numbers ringed")
+            self.assertEqual(set(drawn["outlined"]), outlined, f"{step_id}: numbers outlined")
             self.assertTrue(drawn["styles"]["tried"]["dashed"], f"{step_id}: tried couples are dotted")
         self.show("pass=11.2")
         self.assertEqual(shown_summary(self.browser), "3's other candidates are ruled out, so 3+22 is forced. "

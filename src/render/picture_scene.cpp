@@ -15,6 +15,10 @@ constexpr double CircleTop = 120;
 // How far outside the circle an arc's peak lies: clear of the numbers' discs and their rings,
 // with room for its badge.
 constexpr double ArcRise = 2 * NodeRadius + BadgeRadius;
+// The widest span of numbers arced outside; past it, how much deeper inside each span arcs,
+// so that the badges of two couples of one sum, two spans apart, stay apart.
+constexpr int OutsideSpanAtMost = 2;
+constexpr double InsideDepthStep = BadgeRadius + 1;
 // How far past the circle anything is drawn: an arc's badge at its peak, with its outline.
 constexpr double DrawnPastCircle = ArcRise + BadgeRadius + 4;
 // From the circle to the legend's first row, whose text is centred on its line.
@@ -157,7 +161,10 @@ void addPassStep(Scene& scene, const Report& report, const SearchStep& step)
         if (const int number = numberWithOneCandidate(pass.candidates, couple); number >= 0)
             lone.push_back(number);
     }
+    if (!pass.forcedPairings.empty())
+        scene.focusNumber = pass.forcedPairings.front().x;
     if (!lone.empty()) {
+        scene.focusNumber = lone.front();
         scene.ringedNumbers = lone;
         scene.legend.push_back(
             {Role::Candidate, 0, "ringed: a number with no other candidate", LegendRow::Sample::Ring});
@@ -186,6 +193,7 @@ void addRemarkStep(Scene& scene, const Report& report, const SearchStep& step)
     const std::string number = std::to_string(remark.couple.x);
     addCandidates(scene, pass);
     addHeldCouples(scene, step.held, true);
+    scene.focusNumber = remark.couple.x;
     switch (remark.kind) {
     case Remark::Kind::NoCandidateLeft:
         addRing(scene, remark.couple.x, "ringed: " + number + ", left without a candidate");
@@ -310,11 +318,31 @@ Point Geometry::scaledFromCentre(Point at, double scale) const
     return {centreX() + (at.x - centreX()) * scale, centreY() + (at.y - centreY()) * scale};
 }
 
+int Geometry::spanOf(const Couple& couple) const
+{
+    const int apart = std::abs(couple.x - couple.y) % count;
+    return std::min(apart, count - apart);
+}
+
 // Half the angle at the centre between the two numbers, the short way round.
 double Geometry::halfAngleOf(const Couple& couple) const
 {
-    const int apart = std::abs(couple.x - couple.y) % count;
-    return std::numbers::pi * std::min(apart, count - apart) / count;
+    return std::numbers::pi * spanOf(couple) / count;
+}
+
+bool Geometry::arcInside(const Couple& couple) const
+{
+    return drawnAsArc(couple) && spanOf(couple) > OutsideSpanAtMost;
+}
+
+// Outside, clear of the numbers' discs; inside, deeper than the chord's middle by as much, and
+// more for each span past the outside ones.
+double Geometry::peakDistance(const Couple& couple) const
+{
+    if (!arcInside(couple))
+        return arcRadius();
+    const double depth = ArcRise + InsideDepthStep * (spanOf(couple) - OutsideSpanAtMost - 1);
+    return radius * std::cos(halfAngleOf(couple)) - depth;
 }
 
 bool Geometry::drawnAsArc(const Couple& couple) const
@@ -329,7 +357,7 @@ bool Geometry::drawnAsArc(const Couple& couple) const
 std::pair<Point, Point> Geometry::arcControls(const Couple& couple) const
 {
     const double half = halfAngleOf(couple);
-    const double reach = (radius + ArcRise - radius * std::cos(half)) / (0.75 * std::cos(half));
+    const double reach = (peakDistance(couple) - radius * std::cos(half)) / (0.75 * std::cos(half));
     const double scale = 1 + reach / radius;
     return {scaledFromCentre(numberAt(couple.x), scale), scaledFromCentre(numberAt(couple.y), scale)};
 }
@@ -337,6 +365,8 @@ std::pair<Point, Point> Geometry::arcControls(const Couple& couple) const
 bool Geometry::arcBulges(const Couple& couple) const
 {
     constexpr double Slack = 2;
+    if (arcInside(couple))
+        return false;
     const Point from = numberAt(couple.x);
     const Point to = numberAt(couple.y);
     const auto [fromControl, toControl] = arcControls(couple);
@@ -374,13 +404,13 @@ bool Geometry::arcClockwise(const Couple& couple) const
 Point Geometry::badgeAt(const Couple& couple) const
 {
     if (drawnAsArc(couple)) {
-        // Outside the circle, half way round the short way from one number to the other.
+        // At the peak, half way round the short way from one number to the other.
         double middle = (couple.x + couple.y) / 2.0 - first;
         if (std::abs(couple.x - couple.y) * 2 > count)
             middle += count / 2.0;
         const double angle = 2 * std::numbers::pi * middle / count - std::numbers::pi / 2;
-        const double rise = radius + ArcRise;
-        return {centreX() + rise * std::cos(angle), centreY() + rise * std::sin(angle)};
+        const double peak = peakDistance(couple);
+        return {centreX() + peak * std::cos(angle), centreY() + peak * std::sin(angle)};
     }
     const Point from = numberAt(couple.x);
     const Point to = numberAt(couple.y);
@@ -399,7 +429,7 @@ Geometry geometryOf(const Report& report)
 
 Scene wholeGraphScene(const Report& report)
 {
-    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}, {}, {}};
+    Scene scene{geometryOf(report), "Square-sum couples of " + rangeName(report), {}, {}, {}, {}, report.first, {}};
     if (!report.passes.empty())
         addCandidates(scene, report.passes.front());
     addHeldCouples(scene, searchSteps(report).back().held, false);
@@ -408,7 +438,7 @@ Scene wholeGraphScene(const Report& report)
 
 Scene stepScene(const Report& report, const SearchStep& step)
 {
-    Scene scene{geometryOf(report), stepHeading(report, step), {}, {}, {}, {}, {}};
+    Scene scene{geometryOf(report), stepHeading(report, step), {}, {}, {}, {}, report.first, {}};
     switch (step.kind) {
     case SearchStep::Kind::Pass: addPassStep(scene, report, step); break;
     case SearchStep::Kind::Remark: addRemarkStep(scene, report, step); break;

@@ -63,10 +63,14 @@ struct Geometry {
     Point numberAt(int number) const;
     // A chord between two numbers close together on the circle runs under the numbers next to
     // its ends, and its badge under the numbers between them: such a couple is drawn as an arc
-    // outside the circle instead, its peak, where its badge goes, clear of every number.
+    // instead, its peak, where its badge goes, clear of every number. A couple a few numbers
+    // apart arcs outside the circle; one farther apart (on a large circle) inside it, each
+    // further apart deeper, so that the arcs nest like a rainbow's bands instead of running
+    // together along one band.
     bool drawnAsArc(const Couple& couple) const;
+    bool arcInside(const Couple& couple) const;
     // For an arc, the control points of a cubic curve that leaves each number straight out
-    // from the centre and whose middle is the peak.
+    // from the centre (or in, inside) and whose middle is the peak.
     std::pair<Point, Point> arcControls(const Couple& couple) const;
     // Where that curve would bulge out past its peak (the wide arcs of a large circle, over the
     // heading and out of the picture), the arc runs straight out from each number to the peak's
@@ -79,7 +83,9 @@ struct Geometry {
     Point badgeAt(const Couple& couple) const;
 
 private:
+    int spanOf(const Couple& couple) const;  // how many steps apart, the short way round
     double halfAngleOf(const Couple& couple) const;
+    double peakDistance(const Couple& couple) const;  // an arc's peak from the centre
     Point scaledFromCentre(Point at, double scale) const;
 };
 
@@ -92,6 +98,9 @@ struct Scene {
     std::vector<int> takenNumbers;  // paired before the step shown, so out of its scan
     std::vector<int> ringedNumbers;  // the numbers the step is about
     std::vector<int> outlinedNumbers;  // those of a proof's odd groups
+    // Where a view of part of the picture goes for the step: the number that forced its first
+    // pairing, or that it tries, rules out or finds stuck; else the hostess.
+    int focusNumber = 0;
     std::vector<LegendRow> legend;
 };
 

@@ -99,6 +99,7 @@ struct StepChanges {
     std::vector<int> rings;
     std::vector<int> outlines;
     std::vector<int> legendRows;
+    Point focus{};
 };
 
 // Every step's scene against the one before; the last one seen is the final step's.
@@ -126,6 +127,7 @@ public:
         for (const LegendRow& row : scene_.legend)
             changes.legendRows.push_back(legendRowOf(row));
         changes.legendHeight = legendHeight(scene_.legend.size());
+        changes.focus = geometry_.numberAt(scene_.focusNumber);
         steps_.push_back(std::move(changes));
     }
 
@@ -377,6 +379,8 @@ std::string PictureChanges::json() const
         appendNumbers(json, "r", step.rings);
         appendNumbers(json, "o", step.outlines);
         appendNumbers(json, "g", step.legendRows);
+        appendNumbers(
+            json, "f", {static_cast<int>(std::lround(step.focus.x)), static_cast<int>(std::lround(step.focus.y))});
         json += '}';
     }
     return json + "]}";
@@ -399,7 +403,9 @@ StepPicture stepPicture(const Report& report, const std::vector<SearchStep>& ste
     PictureChanges changes(geometry);
     for (const SearchStep& step : steps)
         changes.add(report, step);
-    return {changes.svg(pageStyle(geometry)), changes.json()};
+    // Wider than a page's column at any zoom: shown through a view of its own.
+    constexpr double ViewedPastWidth = 1000;
+    return {changes.svg(pageStyle(geometry)), changes.json(), geometry.width() > ViewedPastWidth};
 }
 
 }  // namespace koravel

@@ -22,8 +22,12 @@ struct StepPicture {
     // ("t") and legend's height ("y"); the couples whose role changes ("c": couple, role + 1 or 0
     // for none, ...), numbered through the thin couples and then the thick ones of the picture's
     // group; the badges whose pass changes ("b": badge, pass or 0); the numbers taken or freed,
-    // by their offsets in the range ("n"); the rings shown ("r") and the legend's rows ("g").
+    // by their offsets in the range ("n"); the rings ("r") and outlines ("o") shown, the legend's
+    // rows ("g"), and the point of the picture the step is about ("f": x, y).
     std::string json;
+    // Too large for a page's column: shown through a view of its own that goes to each step's
+    // point.
+    bool viewed = false;
 };
 
 StepPicture stepPicture(const Report& report, const std::vector<SearchStep>& steps);

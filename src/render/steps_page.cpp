@@ -489,7 +489,11 @@ std::string renderStepsPage(const Report& read)
         + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n";
     appendStepSections(page, texts);
     page += "<p id=\"print-note\" class=\"print-note\">The picture shows the final assignment.</p>\n";
-    page += "<div class=\"picture\">\n" + picture.svg + "</div>\n</div>\n";
+    page += std::string(picture.viewed
+                    ? "<div class=\"picture viewed\" tabindex=\"0\" aria-label=\"The picture, scrolled "
+                      "to each step\">\n"
+                    : "<div class=\"picture\">\n")
+        + picture.svg + "</div>\n</div>\n";
     page += reportSection(read);
     page += "</main>\n<script type=\"application/json\" id=\"page-data\">{\"picture\":" + picture.json
         + ",\n\"report\":" + reportData(read) + "}</script>\n<script>";

@@ -122,7 +122,15 @@
       title.textContent = target.step.t;
       shown = target;
     };
-    return { holder, draw, elements: coupleCount };
+
+    // A picture larger than its view is scrolled to the step's point, which stands in the middle.
+    const view = (index) => {
+      if (!holder.classList.contains("viewed")) return;
+      const scale = graph.getBoundingClientRect().width / graph.viewBox.baseVal.width;
+      const [x, y] = steps[index].f;
+      holder.scrollTo(x * scale - holder.clientWidth / 2, y * scale - holder.clientHeight / 2);
+    };
+    return { holder, draw, view, elements: coupleCount };
   })();
 
   // The report's text, written from its data once the first picture is drawn. Each step's lines
@@ -223,6 +231,7 @@
     links[index].setAttribute("aria-current", "step");
     keepInSight(links[index]);
     picture.draw(index);
+    picture.view(index);
     // aria-disabled rather than disabled: a button that is pressed to the end keeps the focus.
     buttons.forEach((button) => {
       const leads = moves[button.dataset.go]();
@@ -298,8 +307,6 @@
   report.setAttribute("aria-busy", "true");
   document.querySelector(".controls").hidden = false;
   show(stepFromAddress());
-  // A picture wider than its column opens at its top middle, at the hostess.
-  picture.holder.scrollLeft = (picture.holder.scrollWidth - picture.holder.clientWidth) / 2;
   // After the first picture is drawn; a timer, unlike a frame's callback, runs in a tab that
   // is not shown as well.
   setTimeout(() => {

@@ -566,6 +566,47 @@ class StepsPageDrawsEverythingWhole(unittest.TestCase):
                 self.assertLessEqual(measured["sideways"], 0, f"{name} at {width} px")
 
 
+# Where the view of a large picture stands: the disc of the number the step names (the one it
+# rings, or else its first couple's), as how far it lies inside the view (negative: outside), and
+# whether the view can reach the hostess.
+READ_VIEW = """
+const holder = document.querySelector('.steps > .picture');
+const view = holder.getBoundingClientRect();
+const ids = [...document.querySelectorAll('.step-links a')].map((a) => a.getAttribute('href').slice(1));
+const step = JSON.parse(document.getElementById('page-data').textContent).picture.steps[ids.indexOf(location.hash.slice(1))];
+const named = [...holder.querySelectorAll('svg.graph circle.number')].find((circle) =>
+  Math.abs(circle.cx.baseVal.value - step.f[0]) < 1 && Math.abs(circle.cy.baseVal.value - step.f[1]) < 1);
+const box = named.getBoundingClientRect();
+const hostess = holder.querySelector('svg.graph circle.number.hostess').getBoundingClientRect();
+return {viewed: holder.classList.contains('viewed'), label: named.nextElementSibling.textContent,
+        inside: Math.min(box.left - view.left, view.right - box.right, box.top - view.top, view.bottom - box.bottom),
+        hostessReachable: hostess.left - view.left + holder.scrollLeft >= 0
+          && hostess.right - view.left + holder.scrollLeft <= holder.scrollWidth};
+"""
+
+
+class StepsPageViewsALargePictureAtEachStep(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = chromium.start_browser()
+        cls.addClassCleanup(cls.browser.quit)
+
+    def test_each_step_scrolls_its_numbers_into_view(self):
+        for name in ("1-200.html", "1-1000.html"):
+            url = "file://" + os.path.join(WHOLE_DIR, name)
+            open_page(self.browser, url)
+            ids = [link.get_attribute("href").split("#")[1]
+                   for link in self.browser.find_elements(By.CSS_SELECTOR, ".step-links a")]
+            for step_id in [ids[0], ids[1], ids[len(ids) // 2], ids[-2], ids[-1]]:
+                self.browser.execute_script("location.hash = arguments[0]", step_id)
+                view = self.browser.execute_script(READ_VIEW)
+                self.assertTrue(view["viewed"], name)
+                self.assertGreaterEqual(view["inside"], 0, f"{name} {step_id}: {view['label']} is in view")
+                self.assertTrue(view["hostessReachable"], f"{name} {step_id}")
+                if "." in step_id:  # a couple tried or ruled out: its number
+                    self.assertIn(view["label"] + "+", shown_summary(self.browser), f"{name} {step_id}")
+
+
 class StepsPageWithoutScript(unittest.TestCase):
     def test_every_step_reads_and_the_picture_shows_the_answer(self):
         browser = chromium.start_browser(script=False, logs=True)

@@ -130,6 +130,42 @@ TEST(PictureScene, ClaimsTheAnswerOnlyWhereItIsTheSameInEveryPairing)
     }
 }
 
+// On a large circle the arcs of couples far apart nest inside it, each span deeper, so that none
+// runs along one band outside through the others and the hostess's label: only couples a
+// couple of numbers apart arc outside, and the badges of one sum's couples stand apart.
+TEST(PictureScene, NestsTheWideArcsOfALargeCircleInsideIt)
+{
+    for (const int last : {200, 1000}) {
+        Report report;
+        report.last = last;
+        const Geometry geometry = geometryOf(report);
+        const auto fromCentre = [&](Point at) {
+            return std::hypot(at.x - geometry.centreX(), at.y - geometry.centreY());
+        };
+        int inside = 0;
+        for (int x = 1; x <= last; ++x) {
+            for (int y = x + 1; y <= last; ++y) {
+                const Couple couple{x, y};
+                if (!geometry.drawnAsArc(couple))
+                    continue;
+                const int span = std::min(y - x, last - (y - x));
+                EXPECT_EQ(geometry.arcInside(couple), span > 2) << x << "+" << y;
+                if (!geometry.arcInside(couple))
+                    continue;
+                ++inside;
+                EXPECT_LT(fromCentre(geometry.badgeAt(couple)), geometry.radius - 2 * NodeRadius) << x << "+" << y;
+                const Couple wider{x - 1, y + 1};
+                if (x > 1 && y < last && geometry.arcInside(wider)) {
+                    const Point a = geometry.badgeAt(couple);
+                    const Point b = geometry.badgeAt(wider);
+                    EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 2 * BadgeRadius) << x << "+" << y;
+                }
+            }
+        }
+        EXPECT_GT(inside, last) << "1 to " << last;
+    }
+}
+
 struct Spot {
     double x;
     double y;

@@ -15,6 +15,8 @@ inline constexpr double NodeRadius = 18;
 inline constexpr double BadgeRadius = 10;
 inline constexpr double RingRadius = NodeRadius + 6;  // around a number's disc
 inline constexpr double LegendRowHeight = 24;
+inline constexpr double NumberLabelSize = 15;
+inline constexpr double LegendTextSize = 14;
 
 // Each role has a class of its own, so a page can restyle the picture for its colour scheme:
 // a candidate, one dropped since the pass before, a couple paired before the step, one forced

@@ -133,6 +133,7 @@ public:
 
     std::string svg(const std::string& style) const;
     std::string json() const;
+    bool printsLegibly() const;
 
 private:
     long graphHeight() const;
@@ -386,6 +387,19 @@ std::string PictureChanges::json() const
     return json + "]}";
 }
 
+// Printed, the graph and its legend are scaled to fit the paper's width, and the graph to 60% of
+// its height: in the smaller of A4's and Letter's printable boxes (Chromium's default margins,
+// in CSS pixels, less the page's own padding), their numbers and words must keep at least 6 pt.
+bool PictureChanges::printsLegibly() const
+{
+    constexpr double PrintedWidth = 717 - 48;
+    constexpr double PrintedGraphHeight = 0.6 * 979;
+    constexpr double SmallestPrintedText = 8;  // 6 pt
+    const double widthScale = PrintedWidth / geometry_.width();
+    const double graphScale = std::min(widthScale, PrintedGraphHeight / static_cast<double>(graphHeight()));
+    return NumberLabelSize * graphScale >= SmallestPrintedText && LegendTextSize * widthScale >= SmallestPrintedText;
+}
+
 // On a page the picture fills its column but shrinks no further than keeps its numbers at 12
 // CSS pixels (they are 15 in the picture): a wider range scrolls instead, and zoom enlarges it.
 std::string pageStyle(const Geometry& geometry)
@@ -405,7 +419,8 @@ StepPicture stepPicture(const Report& report, const std::vector<SearchStep>& ste
         changes.add(report, step);
     // Wider than a page's column at any zoom: shown through a view of its own.
     constexpr double ViewedPastWidth = 1000;
-    return {changes.svg(pageStyle(geometry)), changes.json(), geometry.width() > ViewedPastWidth};
+    return {
+        changes.svg(pageStyle(geometry)), changes.json(), geometry.width() > ViewedPastWidth, changes.printsLegibly()};
 }
 
 }  // namespace koravel

@@ -28,6 +28,9 @@ struct StepPicture {
     // Too large for a page's column: shown through a view of its own that goes to each step's
     // point.
     bool viewed = false;
+    // Whether on paper its numbers and legend keep at least 6 pt; a page does not print it where
+    // they would not.
+    bool printsLegibly = true;
 };
 
 StepPicture stepPicture(const Report& report, const std::vector<SearchStep>& steps);

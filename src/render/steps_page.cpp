@@ -419,6 +419,22 @@ std::string reportData(const Report& read)
     return data.json();
 }
 
+// On paper in place of a picture whose numbers would be too small to read: the final pairing's
+// couples, and why.
+std::string printedPairing(const Report& read)
+{
+    std::string section = "<section class=\"printed-pairing\">\n<h2>The final pairing</h2>\n<p>The picture is not "
+                          "printed: on paper its numbers would be smaller than 6 pt. ";
+    if (!read.paired)
+        return section + markupEscaped(noPairingLine(read.first, read.last)) + ".</p>\n</section>\n";
+    section += "The final pairing's couples:</p>\n<ul class=\"couples\">\n";
+    for (const Couple& couple : read.finalListing) {
+        if (couple.x < couple.y)
+            section += "<li>" + coupleLine(couple.x, couple.y) + "</li>\n";
+    }
+    return section + "</ul>\n</section>\n";
+}
+
 // The script writes the report's text; without it, the page says where to read it, and so does
 // the paper, where the report is too long to print.
 std::string reportSection(const Report& read)
@@ -488,12 +504,16 @@ std::string renderStepsPage(const Report& read)
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
         + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n";
     appendStepSections(page, texts);
-    page += "<p id=\"print-note\" class=\"print-note\">The picture shows the final assignment.</p>\n";
-    page += std::string(picture.viewed
-                    ? "<div class=\"picture viewed\" tabindex=\"0\" aria-label=\"The picture, scrolled "
-                      "to each step\">\n"
-                    : "<div class=\"picture\">\n")
-        + picture.svg + "</div>\n</div>\n";
+    if (picture.printsLegibly)
+        page += "<p class=\"print-note\">The picture shows the final assignment.</p>\n";
+    const std::string classes
+        = std::string(picture.viewed ? " viewed" : "") + (picture.printsLegibly ? "" : " unprinted");
+    page += "<div class=\"picture" + classes + "\""
+        + (picture.viewed ? " tabindex=\"0\" aria-label=\"The picture, scrolled to each step\"" : "") + ">\n"
+        + picture.svg + "</div>\n";
+    if (!picture.printsLegibly)
+        page += printedPairing(read);
+    page += "</div>\n";
     page += reportSection(read);
     page += "</main>\n<script type=\"application/json\" id=\"page-data\">{\"picture\":" + picture.json
         + ",\n\"report\":" + reportData(read) + "}</script>\n<script>";

@@ -130,7 +130,7 @@
       const [x, y] = steps[index].f;
       holder.scrollTo(x * scale - holder.clientWidth / 2, y * scale - holder.clientHeight / 2);
     };
-    return { holder, draw, view, elements: coupleCount };
+    return { holder, draw, view };
   })();
 
   // The report's text, written from its data once the first picture is drawn. Each step's lines
@@ -275,20 +275,16 @@
   window.addEventListener("popstate", () => show(stepFromAddress()));
   window.addEventListener("hashchange", () => show(stepFromAddress()));
 
-  // On paper each step is printed with its picture, drawn for it and copied; where the copies
-  // would be too many to print (or to hold), the picture of the step shown is printed once.
-  const PrintedElementsAtMost = 250000;
-  const printsEach = sections.length * picture.elements <= PrintedElementsAtMost;
+  // On paper each step is printed with its picture, drawn for it and copied, where the picture
+  // prints at all: one whose numbers would be too small on paper does not, and the final pairing
+  // is printed as a list of couples instead.
+  const printsPictures = !picture.holder.classList.contains("unprinted");
   // A report of more lines than this would take the browser minutes and gigabytes to lay out
   // for paper; koravel-report prints it.
   const PrintedLinesAtMost = 50000;
-  const printNote = document.getElementById("print-note");
-  printNote.textContent = printsEach ? ""
-    : "Printed below is the picture of the step shown: this page's " + sections.length
-      + " steps are too many to print a picture of each. To print another step's picture, show it, then print.";
   window.addEventListener("beforeprint", () => {
     document.body.classList.toggle("prints-no-report", reportLines > PrintedLinesAtMost);
-    if (!printsEach) return;
+    if (!printsPictures) return;
     sections.forEach((section, index) => {
       picture.draw(index);
       const copy = picture.holder.cloneNode(true);

@@ -242,12 +242,12 @@ void SvgWriter::number(const Geometry& geometry, int number, bool taken)
     const Point at = geometry.numberAt(number);
     if (taken) {
         circle(hostess ? "number hostess taken" : "number taken", at, NodeRadius, InkColour, InkColour, 3);
-        text(at, std::to_string(number), 15, hostess, false, "on-taken");
+        text(at, std::to_string(number), NumberLabelSize, hostess, false, "on-taken");
         return;
     }
     circle(hostess ? "number hostess" : "number", at, NodeRadius, hostess ? "#FFD54A" : "#FFFFFF", InkColour,
         hostess ? 3 : 1.5);
-    text(at, std::to_string(number), 15, hostess, false, hostess ? "on-hostess" : nullptr);
+    text(at, std::to_string(number), NumberLabelSize, hostess, false, hostess ? "on-hostess" : nullptr);
 }
 
 // Arcs of the hostess's close partners run where her label stands: a halo of the background
@@ -295,7 +295,7 @@ void SvgWriter::legendRow(const LegendRow& row, double y)
             badge(sample, row.passNo);
         break;
     }
-    text({LegendTextStart, y}, row.text, 14, false, true);
+    text({LegendTextStart, y}, row.text, LegendTextSize, false, true);
 }
 
 void SvgWriter::open(const std::string& attributes, long width, long height, const std::string& style)

@@ -214,11 +214,10 @@ addEventListener('beforeprint', () => {
     const copy = section.querySelector('.picture.printed svg.graph');
     return {heading: section.querySelector('h2').textContent, picture: copy ? copy.querySelector('text').textContent : null};
   });
-  window.printNote = document.getElementById('print-note').textContent;
   window.reportPrinted = !document.body.classList.contains('prints-no-report');
 }, {once: true});""")
     browser.execute_cdp_cmd("Page.printToPDF", {})
-    return browser.execute_script("return [window.printed, window.printNote, document.querySelectorAll('.picture.printed').length, "
+    return browser.execute_script("return [window.printed, document.querySelectorAll('.picture.printed').length, "
                                   "window.reportPrinted]")
 
 
@@ -380,14 +379,13 @@ class StepsPage(unittest.TestCase):
         self.assertTrue(refusals and all("Content Security Policy" in refusal for refusal in refusals), refusals)
 
     def test_printed_every_step_shows_with_its_picture_and_the_whole_report(self):
-        printed, note, left, report_printed = print_preview(self.browser)
+        printed, left, report_printed = print_preview(self.browser)
         self.assertTrue(report_printed)
         headings = [f"Pass {number} of {len(PASSES)}" for number in range(1, len(PASSES) + 1)] + ["The final assignment"]
         pictures = [f"Square-sum couples at pass {number}" for number in range(1, len(PASSES) + 1)]
         self.assertEqual([step["heading"] for step in printed], headings)
         self.assertEqual([step["picture"] for step in printed], pictures + ["The final assignment"],
                          "each step is printed with its own picture")
-        self.assertEqual(note, "")
         self.assertEqual(left, 0, "the copies go after printing")
         self.assertEqual(self.state()["current"], ["Pass 1"], "the step shown stays")
         self.assertEqual(self.browser.execute_script(READ_DRAWING)["heading"], "Square-sum couples at pass 1")
@@ -400,9 +398,9 @@ class StepsPage(unittest.TestCase):
         heights = self.browser.execute_script("return [arguments[0].clientHeight, arguments[0].scrollHeight]", report)
         self.assertEqual(heights[0], heights[1], "the report is printed whole, not cut at its scrolling height")
 
-    def test_a_page_of_many_steps_prints_the_picture_shown_and_not_the_report_and_says_so(self):
+    def test_a_large_page_prints_its_couples_and_not_its_picture_nor_report_and_says_so(self):
         open_page(self.browser, LARGE_URL + "#pass=3")
-        printed, note, _, report_printed = print_preview(self.browser)
+        printed, _, report_printed = print_preview(self.browser)
         self.assertEqual({step["picture"] for step in printed}, {None})
         self.assertFalse(report_printed, "its 81,951 report lines are too many to print")
         self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
@@ -411,8 +409,11 @@ class StepsPage(unittest.TestCase):
         self.assertFalse(self.browser.find_element(By.ID, "report").is_displayed())
         self.assertEqual(self.browser.find_element(By.CSS_SELECTOR, ".report-print-note").text,
                          "The report's lines are too many to print here; koravel-report --range 1-300 prints them.")
-        self.assertRegex(note, r"^Printed below is the picture of the step shown: this page's [0-9]+ steps are too many")
-        self.assertEqual(self.browser.execute_script(READ_DRAWING)["heading"], "Square-sum couples at pass 3")
+        self.assertFalse(self.browser.find_element(By.CSS_SELECTOR, ".steps > .picture").is_displayed())
+        pairing = self.browser.find_element(By.CSS_SELECTOR, ".printed-pairing")
+        self.assertTrue(pairing.text.startswith("The final pairing\nThe picture is not printed: on paper its numbers "
+                                                "would be smaller than 6 pt. The final pairing's couples:"), pairing.text)
+        self.assertEqual(len(pairing.find_elements(By.TAG_NAME, "li")), 150)
 
 
 # 1 to 38: where forced pairings stop, the search tries couples, and rules out the one that would
@@ -583,6 +584,53 @@ return {viewed: holder.classList.contains('viewed'), label: named.nextElementSib
         hostessReachable: hostess.left - view.left + holder.scrollLeft >= 0
           && hostess.right - view.left + holder.scrollLeft <= holder.scrollWidth};
 """
+
+
+# On paper, laid out as for A4's printable width: the smallest number and legend text of every
+# picture printed, in CSS pixels, or else the final pairing's couples printed in its place.
+READ_PRINTED_SIZES = """
+dispatchEvent(new Event('beforeprint'));
+const shown = (element) => element.getClientRects().length > 0;
+const scaleOf = (svg) => svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+const sizes = [];
+for (const svg of [...document.querySelectorAll('.picture svg.graph, .picture svg.legend')].filter(shown)) {
+  for (const text of svg.querySelectorAll('text'))
+    if (text.closest('.off') === null && text.getAttribute('font-size') !== null)
+      sizes.push(parseFloat(text.getAttribute('font-size')) * scaleOf(svg));
+}
+const couples = [...document.querySelectorAll('.printed-pairing li')].filter(shown).length;
+dispatchEvent(new Event('afterprint'));
+return {smallest: sizes.length ? Math.min(...sizes) : null, couples: couples};
+"""
+
+
+class StepsPageOnPaper(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = chromium.start_browser()
+        cls.addClassCleanup(cls.browser.quit)
+
+    def test_a_printed_picture_keeps_its_numbers_at_6_pt_or_gives_the_couples(self):
+        self.browser.set_window_size(717, 1045)
+        self.addCleanup(self.browser.set_window_size, 1400, 1000)
+        self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
+        pages = [(PAGE_URL, 18)] + [("file://" + os.path.join(WHOLE_DIR, name), name)
+                                     for name in sorted(os.listdir(WHOLE_DIR))]
+        pictured = set()
+        for url, name in pages:
+            open_page(self.browser, url)
+            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            printed = self.browser.execute_script(READ_PRINTED_SIZES)
+            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+            if printed["smallest"] is None:
+                first, last = (0, 18) if name == 18 else map(int, name[:-len(".html")].split("-"))
+                self.assertEqual(printed["couples"], (last - first + 1) // 2, f"{name}: the couples in place")
+            else:
+                pictured.add(name)
+                self.assertGreaterEqual(printed["smallest"], 8, f"{name}: its smallest printed text, in CSS pixels")
+                self.assertEqual(printed["couples"], 0, name)
+        self.assertIn(18, pictured)
+        self.assertNotIn("1-98.html", pictured)
 
 
 class StepsPageViewsALargePictureAtEachStep(unittest.TestCase):

@@ -127,9 +127,9 @@ private:
     std::vector<int> freePartners_;  // how many of each number's partners are free
 };
 
-CountOutcome countRangeShowingProgress(const Options& options, const CountSettings& settings, std::ostream& err)
+CountOutcome countRangeShowingProgress(const Options& options, const CountSettings& settings)
 {
-    ProgressLine progress(err);
+    ProgressLine progress;
     CountOutcome outcome
         = countPairings(numbersOf(options.range.first, options.range.last), showingProgress(settings, progress));
     progress.erase();
@@ -147,7 +147,7 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
         err << "koravel-report: " << *problem << '\n';
         return ExitFailure;
     }
-    const CountOutcome outcome = countRangeShowingProgress(options, settings, err);
+    const CountOutcome outcome = countRangeShowingProgress(options, settings);
     if (const auto status = failed(outcome, err))
         return *status;
     out << toDecimal(outcome.count) << '\n';
@@ -180,7 +180,7 @@ int printPartners(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnSignals signals;
     const int lowest = options.range.first;
-    ProgressLine progress(err);
+    ProgressLine progress;
     const PartnersOutcome counted
         = countPartners(numbersOf(lowest, options.range.last), showingProgress(countSettingsOf(options), progress));
     progress.erase();
@@ -214,7 +214,7 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
 int printVerdictByCount(const Options& options, const Report& report, std::ostream& out, std::ostream& err)
 {
     const StopOnSignals signals;
-    const CountOutcome counted = countRangeShowingProgress(options, countSettingsOf(options), err);
+    const CountOutcome counted = countRangeShowingProgress(options, countSettingsOf(options));
     if (const auto status = failed(counted, err))
         return *status;
     const std::string count = "the counter finds " + toDecimal(counted.count) + " pairing"

@@ -48,7 +48,11 @@ std::string helpText()
           "\n"
           "Exit status 1 means the verification failed, a count could not finish or save its\n"
           "checkpoint, or a file or standard output could not be written; 2 means the command line\n"
+#ifdef _WIN32
+          "was not understood; 130 means Ctrl+C or Ctrl+Break stopped a count.\n";
+#else
           "was not understood; 130 means one of the signals above stopped a count.\n";
+#endif
 }
 
 namespace {

@@ -286,7 +286,7 @@ public:
         if (peers_.sayFromLowest(
                 files_.open(rankFile(arguments_.resumePath), rankFile(arguments_.checkpointPath), settings)))
             return ExitFailure;
-        ProgressLine progress(std::cerr, peers_.rank() == 0);
+        ProgressLine progress(peers_.rank() == 0);
         settings = showingProgress(settings, progress);
         const std::vector<int> numbers = numbersOf(arguments_.range.first, arguments_.range.last);
         PartnersOutcome partners;

@@ -2,14 +2,6 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 namespace koravel {
 namespace {
 
@@ -50,14 +42,14 @@ StopOnSignals::~StopOnSignals()
         std::signal(Signals[at], previous_[at]);
 }
 
-ProgressLine::ProgressLine(std::ostream& err, bool shown) : err_(err), shown_(shown && isatty(fileno(stderr)) != 0)
+ProgressLine::ProgressLine(bool shown) : shown_(shown && terminal_.shown())
 {
 }
 
 void ProgressLine::erase()
 {
     if (drawn_)
-        err_ << "\r\x1b[K" << std::flush;
+        terminal_.erase();
     drawn_ = false;
 }
 
@@ -93,7 +85,7 @@ void ProgressLine::draw(double share, bool now)
         std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s, about %.0f s left", share * 100, elapsed,
             elapsed * (1 - share) / share);
     }
-    err_ << "\rcounting" << bound_ << ": " << line << "\x1b[K" << std::flush;
+    terminal_.show("counting" + bound_ + ": " + line);
     drawn_ = true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "count/pairing_count.h"
+#include "options/terminal_line.h"
 
 #include <atomic>
 #include <chrono>
@@ -31,7 +32,7 @@ private:
     using Handler = void (*)(int);
 
 #ifdef _WIN32
-    static constexpr int Signals[] = {SIGINT, SIGTERM};
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGBREAK};
 #else
     static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM};
 #endif
@@ -40,13 +41,13 @@ private:
 };
 
 // "counting, at most 2^27 states a turn, about 66 million at the widest in about 2.9 GiB: 45 %
-// done, 12 s, about 15 s left", rewritten in place about once a second, on a terminal only. The
-// bound and the estimate, known once the order is chosen, tell before the count starts how much
-// it will hold.
+// done, 12 s, about 15 s left", rewritten in place about once a second, on standard error's
+// terminal or console only. The bound and the estimate, known once the order is chosen, tell
+// before the count starts how much it will hold.
 class ProgressLine {
 public:
-    // shown: whether to draw it at all (standard error a terminal, and this the process to show it).
-    explicit ProgressLine(std::ostream& err, bool shown = true);
+    // shown: whether this is the process to show it.
+    explicit ProgressLine(bool shown = true);
     ~ProgressLine() { erase(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -59,7 +60,7 @@ public:
 private:
     void draw(double share, bool now);
 
-    std::ostream& err_;
+    TerminalLine terminal_;
     bool shown_;
     bool drawn_ = false;
     std::string bound_;

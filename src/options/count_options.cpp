@@ -163,9 +163,13 @@ const std::vector<CountOption> CountOptionTable = {
         "pieces add up to the whole, for each partner too"},
     {"--checkpoint", "FILE", "a FILE",
         "with --count, save the count's states into FILE every 5 minutes and\n"
+#ifdef _WIN32
+        "when it is stopped (Ctrl+C or Ctrl+Break)"},
+#else
         "when it is stopped (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1,\n"
         "SIGUSR2 or SIGALRM, as a batch scheduler sends before a job's time runs\n"
         "out)"},
+#endif
     {"--resume", "FILE", "a FILE",
         "with --count, go on from its checkpoint, refused when it is damaged or\n"
         "of another range or piece"},

@@ -21,6 +21,13 @@ grep -q "^counting, at most 2^9 states a turn: 100 % done" <<<"$said" && grep -q
     fail "on a terminal: $said"
 echo "ok: on a terminal, a progress line with the most states a turn holds, then the count"
 
+# A line wider than its terminal would wrap, and a carriage return would take back only its last row.
+said=$(script -qec "stty cols 40; '$report' --range 90 --count" /dev/null </dev/null | tr '\r' '\n' | sed 's/\x1b\[K//g')
+grep -q "^counting, at most 2^22 states a turn" <<<"$said" && grep -q "^89740086056548$" <<<"$said" &&
+    [ "$(awk '{ if (length($0) > widest) widest = length($0) } END { print widest }' <<<"$said")" -lt 40 ] ||
+    fail "on a terminal of 40 columns: $said"
+echo "ok: on a narrow terminal, the progress line cut to its width"
+
 env --default-signal "$report" --range 104 --count --threads 1 >"$scratch/out" 2>"$scratch/err" &
 counting=$!
 sleep 1

@@ -40,14 +40,28 @@ std::string searchClicked(bool showProgress, ReportList& rows)
     return searchAnnouncement(counted.count(), report.finalListing.front().y);
 }
 
-std::u16string copyAllText(const std::vector<std::u16string>& rows)
+std::optional<std::u16string> copyAllText(const std::vector<std::u16string>& rows)
 {
+    if (rows.empty())
+        return std::nullopt;
     std::u16string text;
     for (const std::u16string& row : rows) {
         text += row;
         text += ClipboardLineEnd;
     }
     return text;
+}
+
+std::optional<std::u16string> copyLineText(const std::u16string& row)
+{
+    if (row.empty())
+        return std::nullopt;
+    return row;
+}
+
+std::string copiedAnnouncement(std::size_t rows)
+{
+    return "Copied " + std::to_string(rows) + (rows == 1 ? " line." : " lines.");
 }
 
 }  // namespace koravel::form

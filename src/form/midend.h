@@ -4,6 +4,7 @@
 
 #include "report/report_list.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,12 @@ inline constexpr std::u16string_view ClipboardLineEnd = u"\r\n";
 inline constexpr std::u16string_view ClipboardLineEnd = u"\n";
 #endif
 
-// "Copy all": the rows shown, each ended by the clipboard's line end.
-std::u16string copyAllText(const std::vector<std::u16string>& rows);
+// "Copy all": the rows shown, each ended by the clipboard's line end; nothing where there are no
+// rows, and the clipboard is then left as it was.
+std::optional<std::u16string> copyAllText(const std::vector<std::u16string>& rows);
+// "Copy" and Ctrl+C: the current row, nothing where it is blank.
+std::optional<std::u16string> copyLineText(const std::u16string& row);
+// What screen readers are told once "Copy all" has put rows on the clipboard: "Copied 100 lines."
+std::string copiedAnnouncement(std::size_t rows);
 
 }  // namespace koravel::form

@@ -9,6 +9,8 @@
 #include "ui/focus_ring.h"
 #include "ui/frame_extents.h"
 #include "ui/list_widget_report.h"
+#include "ui/menu_key.h"
+#include "ui/report_list_box.h"
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
@@ -127,6 +129,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     placeControlsInScrollingView();
     setSmallestSize();
     announcer_ = new Announcer(this);
+    connect(possiblepairs, &ReportListBox::copiedAll, announcer_, [this](int rows) {
+        announcer_->announce(QString::fromStdString(koravel::form::copiedAnnouncement(static_cast<std::size_t>(rows))));
+    });
+    MenuKey::keepOn(*Memo1);
+    MenuKey::keepOn(*possiblepairs);
     StaticText1->keepReadable();
     for (QWidget* control :
         {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(SolveBtn), static_cast<QWidget*>(Verbose)})
@@ -177,10 +184,25 @@ void TForm1::placeControlsInScrollingView()
     controlsView_->setFocusPolicy(Qt::NoFocus);
     controlsView_->setWidget(form);
     controlsView_->lower();
+    // Where the view shows only part of the list, it follows the list's current row, after the
+    // list has scrolled to it, so that the focused row stays in sight.
+    connect(
+        possiblepairs, &QListWidget::currentRowChanged, controlsView_, [this] { keepCurrentRowInSight(); },
+        Qt::QueuedConnection);
     // Moving the controls to another parent forgets their tab order.
     QWidget::setTabOrder(Memo1, SolveBtn);
     QWidget::setTabOrder(SolveBtn, possiblepairs);
     QWidget::setTabOrder(possiblepairs, Verbose);
+}
+
+void TForm1::keepCurrentRowInSight()
+{
+    const QListWidgetItem* current = possiblepairs->currentItem();
+    if (current == nullptr)
+        return;
+    const QRect row = possiblepairs->visualItemRect(current);
+    const QPoint centre = possiblepairs->viewport()->mapTo(controlsView_->widget(), row.center());
+    controlsView_->ensureVisible(centre.x(), centre.y(), row.width() / 2, row.height());
 }
 
 void TForm1::setSmallestSize()

@@ -29,6 +29,7 @@ protected:
 
 private:
     void placeControlsInScrollingView();
+    void keepCurrentRowInSight();
     void setSmallestSize();
     void centreOnScreen();
     Announcer* announcer_ = nullptr;  // tells screen readers what a search found

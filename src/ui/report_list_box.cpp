@@ -1,9 +1,11 @@
-// An empty list has no current row to draw the focus on, so it draws it around its viewport.
+// The style's focus frame on a row is a faint tint, and an empty list has no row to draw it on,
+// so the list draws its focus around its viewport.
 #include "ui/report_list_box.h"
 
 #include "form/midend.h"
 #include "form/window_rules.h"
 #include "ui/colours.h"
+#include "ui/menu_key.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,14 +18,15 @@
 void ReportListBox::paintEvent(QPaintEvent* event)
 {
     QListWidget::paintEvent(event);
-    if (!hasFocus() || count() > 0)
+    if (!hasFocus())
         return;
-    // The style's own focus frame is a faint tint; this one stands out at 3:1 in any scheme.
+    // It stands out at 3:1 in any scheme, over the rows as around them.
     const auto ink = koravel::form::readableOn(rgbOf(palette().color(QPalette::Base)),
         rgbOf(palette().color(QPalette::Highlight)), koravel::form::FocusContrast);
     QPainter painter(viewport());
     painter.setPen(QPen(colourOf(ink), 2));
-    painter.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
+    // Centred on a line one pixel in, the pen covers the viewport's two outermost pixels.
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
 }
 
 void ReportListBox::focusInEvent(QFocusEvent* event)
@@ -61,23 +64,44 @@ QString caption(std::string_view text)
 
 }  // namespace
 
-QString ReportListBox::reportText() const
+std::vector<std::u16string> ReportListBox::rows() const
 {
     std::vector<std::u16string> rows;
     for (int row = 0; row < count(); ++row)
         rows.push_back(item(row)->text().toStdU16String());
-    return QString::fromStdU16String(koravel::form::copyAllText(rows));
+    return rows;
+}
+
+QString ReportListBox::reportText() const
+{
+    return QString::fromStdU16String(koravel::form::copyAllText(rows()).value_or(std::u16string()));
 }
 
 void ReportListBox::copyCurrentLine() const
 {
-    if (currentItem() != nullptr)
-        QApplication::clipboard()->setText(currentItem()->text());
+    if (currentItem() == nullptr)
+        return;
+    if (const auto line = koravel::form::copyLineText(currentItem()->text().toStdU16String()))
+        QApplication::clipboard()->setText(QString::fromStdU16String(*line));
 }
 
-void ReportListBox::copyAll() const
+void ReportListBox::copyAll()
 {
-    QApplication::clipboard()->setText(reportText());
+    if (const auto text = koravel::form::copyAllText(rows())) {
+        QApplication::clipboard()->setText(QString::fromStdU16String(*text));
+        emit copiedAll(count());
+    }
+}
+
+void ReportListBox::keyPressEvent(QKeyEvent* event)
+{
+    // The view's own Ctrl+C would copy a blank row as an empty text over the user's clipboard.
+    if (event->matches(QKeySequence::Copy)) {
+        copyCurrentLine();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void ReportListBox::contextMenuEvent(QContextMenuEvent* event)
@@ -88,6 +112,7 @@ void ReportListBox::contextMenuEvent(QContextMenuEvent* event)
         copyLine_->setShortcut(QKeySequence::Copy);
         menu_->addAction(caption(koravel::form::CopyAllCaption), this, &ReportListBox::copyAll);
     }
-    copyLine_->setEnabled(currentItem() != nullptr);
+    copyLine_->setEnabled(
+        currentItem() != nullptr && koravel::form::copyLineText(currentItem()->text().toStdU16String()));
     menu_->popup(event->globalPos());
 }

@@ -1,9 +1,12 @@
-// The list that holds the report: shows where the focus is even while it has no rows to mark,
-// and lets the report be taken along: besides the item view's own Ctrl+C for the current line,
-// its context menu offers "Copy" and "Copy all".
+// The list that holds the report: rings itself while it has the focus, with rows or without, and
+// lets the report be taken along: Ctrl+C for the current line, and a context menu (the Menu key
+// or Shift+F10) that offers "Copy" and "Copy all".
 #pragma once
 
 #include <QListWidget>
+
+#include <string>
+#include <vector>
 
 class QMenu;
 
@@ -13,11 +16,17 @@ class ReportListBox : public QListWidget {
 public:
     using QListWidget::QListWidget;
 
-    // The whole report as text, each line ended by \n, as koravel-report prints it.
+    // The whole report as text, each line ended by \n, as koravel-report prints it; empty where
+    // there are no rows.
     QString reportText() const;
+
+signals:
+    // "Copy all" put that many rows on the clipboard.
+    void copiedAll(int rows);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -25,8 +34,9 @@ protected:
 private:
     // Tells screen readers which row is current, as the focus of the list.
     void tellCurrentRow();
+    std::vector<std::u16string> rows() const;
     void copyCurrentLine() const;
-    void copyAll() const;
+    Q_INVOKABLE void copyAll();
 
     QMenu* menu_ = nullptr;  // made when it is first asked for, so start-up does not pay for it
     QAction* copyLine_ = nullptr;

@@ -21,11 +21,17 @@ TEST(Midend, ShowsTheReportAndSaysWhatItHolds)
     EXPECT_EQ(rows.lines, golden::finalOnly());
 }
 
-TEST(Midend, CopiesAllRowsInTheClipboardsLineEnds)
+// Nothing is put on the clipboard, which keeps what the user had there, from a list without rows
+// or a blank row.
+TEST(Midend, CopiesAllRowsInTheClipboardsLineEndsAndNothingFromNone)
 {
     const std::u16string end(ClipboardLineEnd);
     EXPECT_EQ(copyAllText({u"Pass 1", u"", u" 1+ 3=  4"}), u"Pass 1" + end + end + u" 1+ 3=  4" + end);
-    EXPECT_EQ(copyAllText({}), u"");
+    EXPECT_EQ(copyAllText({}), std::nullopt);
+    EXPECT_EQ(copyLineText(u" 1+ 3=  4"), u" 1+ 3=  4");
+    EXPECT_EQ(copyLineText(u""), std::nullopt);
+    EXPECT_EQ(copiedAnnouncement(100), "Copied 100 lines.");
+    EXPECT_EQ(copiedAnnouncement(1), "Copied 1 line.");
 #ifdef _WIN32
     EXPECT_EQ(end, u"\r\n");
 #else

@@ -146,6 +146,14 @@ def main():
         search_and_hear(listener, 20)
         listener.press("Tab", "Search report", "blank")
         read_down_to_the_answer(listener)
+
+        # The list's menu from a keyboard without a Menu key: heard at its first item, and what
+        # "Copy all" did told once it is done.
+        said = listener.press("shift+F10", "Copy")
+        print(f"Shift+F10 on the report, Orca says: {said!r}")
+        listener.press("Down", "Copy all")
+        said = listener.press("Return", "Copied 20 lines.")
+        print(f"after Copy all, Orca says: {said!r}")
     finally:
         if koravel is not None:
             koravel.send_signal(signal.SIGTERM)

@@ -60,13 +60,15 @@ private slots:
     void resizingMovesOnlyTheStrip();
     void aSmallClientScrollsToEveryControl();
     void theSmallestSizeKeepsTheStripAndTheFirstRow();
+    void theViewFollowsTheListsCurrentRow();
     void tabVisitsTheControlsInOrder();
     void stripClickOpensTheMakersPageOnly();
     void doubleClickOnTheStripOpensThePageOnce();
 
     void keysOnTheFocusedButtonRunTheSearch_data();
     void keysOnTheFocusedButtonRunTheSearch();
-    void focusedEmptyReportShowsTheFocus();
+    void focusedReportShowsTheFocusWithRowsOrWithout_data();
+    void focusedReportShowsTheFocusWithRowsOrWithout();
     void focusedControlsShowTheFocusInEveryTheme_data();
     void focusedControlsShowTheFocusInEveryTheme();
     void assistiveTechnologyFindsTheLinkAndTheWindow();
@@ -80,6 +82,8 @@ private slots:
     void ctrlCCopiesTheCurrentLine();
     void contextMenuCopiesTheWholeReport_data();
     void contextMenuCopiesTheWholeReport();
+    void shiftF10OpensTheMenusAtTheirFirstItem();
+    void nothingToCopyLeavesTheClipboardAlone();
 
 private:
     QStringList reportLines() const;
@@ -318,6 +322,36 @@ void FormTest::aSmallClientScrollsToEveryControl()
     QVERIFY2(inSight(placeInClient(form->possiblepairs)), "the focus brings the list into sight");
 }
 
+// At the smallest size the view shows the top of the list only: arrowing down the report, the
+// current row stays in sight.
+void FormTest::theViewFollowsTheListsCurrentRow()
+{
+    clickSearch();
+    form->resize(40, 30);
+    QVERIFY(QTest::qWaitFor([&] { return form->size() == form->minimumSize(); }));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->possiblepairs->setFocus();
+    form->possiblepairs->setCurrentRow(0);
+    QScrollArea* view = controlsView();
+    for (int down = 1; down <= 30; ++down) {
+        QTest::keyClick(form->possiblepairs, Qt::Key_Down);
+        const QRect row = form->possiblepairs->visualItemRect(form->possiblepairs->currentItem());
+        const QRect inForm(form->possiblepairs->viewport()->mapTo(form.get(), row.topLeft()), row.size());
+        const QRect seen(view->viewport()->mapTo(form.get(), QPoint(0, 0)), view->viewport()->size());
+        QVERIFY2(QTest::qWaitFor([&] {
+            const QRect now(form->possiblepairs->viewport()->mapTo(form.get(), row.topLeft()), row.size());
+            return seen.contains(QRect(now.left(), now.top(), 1, now.height()));
+        }),
+            qPrintable(QStringLiteral("row %1 at %2, %3, the view %4 to %5")
+                           .arg(form->possiblepairs->currentRow())
+                           .arg(inForm.top())
+                           .arg(inForm.left())
+                           .arg(seen.top())
+                           .arg(seen.bottom())));
+    }
+}
+
 void FormTest::theSmallestSizeKeepsTheStripAndTheFirstRow()
 {
     form->resize(40, 30);
@@ -396,22 +430,50 @@ void FormTest::keysOnTheFocusedButtonRunTheSearch()
     QCOMPARE(reportLines(), toQt(koravel::golden::withProgress()));
 }
 
-void FormTest::focusedEmptyReportShowsTheFocus()
+void FormTest::focusedReportShowsTheFocusWithRowsOrWithout_data()
 {
+    QTest::addColumn<bool>("searched");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("highlight");
+    for (const bool searched : {false, true}) {
+        const char* rows = searched ? "after a search" : "empty";
+        QTest::addRow("%s, light", rows) << searched << QColor(0xff, 0xff, 0xff) << QColor(0x30, 0x8c, 0xc6);
+        QTest::addRow("%s, dark", rows) << searched << QColor(0x2a, 0x2a, 0x2a) << QColor(0x2a, 0x82, 0xda);
+    }
+}
+
+// Tab from Search, after Return on it or not: the list is ringed on all four sides at 3:1
+// against its background, and without the focus it is not, whatever its rows.
+void FormTest::focusedReportShowsTheFocusWithRowsOrWithout()
+{
+    QFETCH(bool, searched);
+    QFETCH(QColor, base);
+    QFETCH(QColor, highlight);
+    QPalette theme = form->possiblepairs->palette();
+    theme.setColor(QPalette::Base, base);
+    theme.setColor(QPalette::Highlight, highlight);
+    form->possiblepairs->setPalette(theme);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->SolveBtn->setFocus();
-    const QImage unfocused = form->possiblepairs->grab().toImage();
+    if (searched)
+        QTest::keyClick(form->SolveBtn, Qt::Key_Return);
+    QCOMPARE(form->possiblepairs->count(), searched ? 100 : 0);
+    const QImage unfocused = form->possiblepairs->viewport()->grab().toImage();
     QTest::keyClick(form->SolveBtn, Qt::Key_Tab);
     QVERIFY(form->possiblepairs->hasFocus());
     const QImage focused = form->possiblepairs->viewport()->grab().toImage();
-    QVERIFY(form->possiblepairs->grab().toImage() != unfocused);
-    // The focus frame stands out at 3:1 against the list's own background.
-    const QColor base = form->possiblepairs->palette().color(QPalette::Base);
-    const QColor frame = focused.pixelColor(1, focused.height() / 2);
-    const double contrast = koravel::form::contrastRatio(
-        {frame.red(), frame.green(), frame.blue()}, {base.red(), base.green(), base.blue()});
-    QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("focus frame at %1:1").arg(contrast)));
+    const int right = focused.width() - 2;
+    const int bottom = focused.height() - 2;
+    for (const QPoint& side : {QPoint(1, focused.height() / 2), QPoint(right, focused.height() / 2),
+             QPoint(focused.width() / 2, 1), QPoint(focused.width() / 2, bottom)}) {
+        const QColor ring = focused.pixelColor(side);
+        const double contrast = koravel::form::contrastRatio(
+            {ring.red(), ring.green(), ring.blue()}, {base.red(), base.green(), base.blue()});
+        QVERIFY2(contrast >= koravel::form::FocusContrast,
+            qPrintable(QStringLiteral("at %1, %2: the ring at %3:1").arg(side.x()).arg(side.y()).arg(contrast)));
+        QVERIFY2(unfocused.pixelColor(side) != ring, "without the focus, no ring");
+    }
 }
 
 void FormTest::focusedControlsShowTheFocusInEveryTheme_data()
@@ -547,6 +609,57 @@ void FormTest::contextMenuCopiesTheWholeReport()
     for (const std::string& line : showProgress ? koravel::golden::withProgress() : koravel::golden::finalOnly())
         expected += QString::fromStdString(line) + QLatin1Char('\n');
     QCOMPARE(QApplication::clipboard()->text(), expected);
+}
+
+// Shift+F10 opens the list's menu and the memo's as the Menu key does, each at its first item
+// that can be chosen ("Copy", the list's current row being a line).
+void FormTest::shiftF10OpensTheMenusAtTheirFirstItem()
+{
+    clickSearch();
+    form->possiblepairs->setCurrentRow(3);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    for (QWidget* control : {static_cast<QWidget*>(form->possiblepairs), static_cast<QWidget*>(form->Memo1)}) {
+        // The offscreen platform cannot raise a popup or give it the keyboard, and says so.
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the keyboard");
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        if (control == form->possiblepairs)
+            QCOMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget())->activeAction()->text(),
+                QStringLiteral("Copy"));
+        QMenu* menu = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr && menu->isVisible();
+        }));
+        const QList<QAction*> choices = menu->actions();
+        const auto first = std::find_if(choices.begin(), choices.end(),
+            [](QAction* action) { return action->isEnabled() && !action->isSeparator(); });
+        QVERIFY(first != choices.end());
+        QCOMPARE(menu->activeAction(), *first);
+        menu->close();
+    }
+}
+
+// A blank row copied, or "Copy all" on an empty list, would empty the user's clipboard; "Copy all"
+// on rows tells screen readers how many it copied.
+void FormTest::nothingToCopyLeavesTheClipboardAlone()
+{
+    const auto* announcer = form->findChild<Announcer*>();
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(const_cast<Announcer*>(announcer));
+    QApplication::clipboard()->setText(QStringLiteral("the user's own"));
+    QMetaObject::invokeMethod(form->possiblepairs, "copyAll");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
+    clickSearch();
+    form->possiblepairs->setFocus();
+    form->possiblepairs->setCurrentRow(0);  // the blank row before pass 1
+    QCOMPARE(form->possiblepairs->currentItem()->text(), QString());
+    QTest::keyClick(form->possiblepairs, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
+    QMetaObject::invokeMethod(form->possiblepairs, "copyAll");
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 100);
+    QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Copied 100 lines."));
 }
 
 void FormTest::windowCarriesTheIcon()

@@ -109,8 +109,7 @@ std::wstring listLine(HWND list, WPARAM row)
     return line;
 }
 
-// The whole report as the midend gives it for the clipboard.
-std::wstring reportText(HWND list)
+std::vector<std::u16string> listRows(HWND list)
 {
     std::vector<std::u16string> rows;
     const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -118,7 +117,7 @@ std::wstring reportText(HWND list)
         const std::wstring line = listLine(list, row);
         rows.emplace_back(line.begin(), line.end());
     }
-    return wide(form::copyAllText(rows));
+    return rows;
 }
 
 void putOnClipboard(HWND owner, const std::wstring& text)
@@ -136,12 +135,15 @@ void putOnClipboard(HWND owner, const std::wstring& text)
     CloseClipboard();
 }
 
-// The list's current line, if it has one.
+// The list's current line, if it has one that is not blank.
 void copyCurrentLine(HWND owner, HWND list)
 {
     const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    if (row != LB_ERR)
-        putOnClipboard(owner, listLine(list, static_cast<WPARAM>(row)));
+    if (row == LB_ERR)
+        return;
+    const std::wstring line = listLine(list, static_cast<WPARAM>(row));
+    if (const auto text = form::copyLineText(std::u16string(line.begin(), line.end())))
+        putOnClipboard(owner, wide(*text));
 }
 
 // Calls the control's own procedure, kept in its user data when it was subclassed.
@@ -519,6 +521,8 @@ void TForm1::showReportMenu(POINT at)
     if (at.x == -1 && at.y == -1) {  // from the keyboard: at the list's corner
         at = {0, 0};
         ClientToScreen(possiblepairs, &at);
+    } else {
+        selectRowAt(at);
     }
     HMENU menu = CreatePopupMenu();
     const bool hasLine = SendMessageW(possiblepairs, LB_GETCURSEL, 0, 0) != LB_ERR;
@@ -531,7 +535,29 @@ void TForm1::showReportMenu(POINT at)
     if (chosen == CopyLineCommand)
         copyCurrentLine(Handle, possiblepairs);
     else if (chosen == CopyAllCommand)
-        putOnClipboard(Handle, reportText(possiblepairs));
+        copyAll();
+}
+
+// A right click makes the row under the pointer current, as a left one does, so that "Copy"
+// copies the row clicked.
+void TForm1::selectRowAt(POINT onScreen)
+{
+    POINT inList = onScreen;
+    ScreenToClient(possiblepairs, &inList);
+    const auto found = static_cast<DWORD>(SendMessageW(
+        possiblepairs, LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(inList.x), static_cast<WORD>(inList.y))));
+    if (HIWORD(found) == 0)  // on a row, not past the last one
+        SendMessageW(possiblepairs, LB_SETCURSEL, LOWORD(found), 0);
+}
+
+// The midend leaves the clipboard alone where the list has no rows.
+void TForm1::copyAll()
+{
+    const std::vector<std::u16string> rows = listRows(possiblepairs);
+    if (const auto text = form::copyAllText(rows)) {
+        putOnClipboard(Handle, wide(*text));
+        announce(possiblepairs, windowsText(form::copiedAnnouncement(rows.size()).c_str()));
+    }
 }
 
 void TForm1::SolveBtnClick()
@@ -602,7 +628,11 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(Handle, &paint);
         return 0;
     }
-    case WM_SIZE: layOut(); return 0;
+    case WM_SIZE:
+        // The focused control stays in sight, as after Tab.
+        layOut();
+        bringIntoSight(GetFocus());
+        return 0;
     case WM_HSCROLL:
     case WM_VSCROLL: scrollBy(from == acrossBar_ ? SB_HORZ : SB_VERT, LOWORD(wParam)); return 0;
     case WM_GETMINMAXINFO: {

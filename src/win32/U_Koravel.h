@@ -49,6 +49,8 @@ private:
     void paintFocusRing(HDC deviceContext) const;
     koravel::form::Size smallestFrame() const;
     void showReportMenu(POINT at);  // the list's Copy and Copy all, at a point on the screen
+    void selectRowAt(POINT onScreen);
+    void copyAll();
     int scaled(int pixels) const { return koravel::form::scaledToDpi(pixels, static_cast<int>(dpi_)); }
 
     // The controls in the order of the form's table.

@@ -11,6 +11,7 @@
 #include "form/window_rules.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -132,6 +133,19 @@ std::string clipboardText()
     }
     CloseClipboard();
     return text;
+}
+
+void putOnClipboard(const std::wstring& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
 }
 
 // Windows text: each line ended by \r\n.
@@ -529,6 +543,44 @@ TEST_F(Win32Form, CopiesTheCurrentLineAndTheWholeReport)
     EXPECT_EQ(clipboardText(), joinedLines(koravel::golden::withProgress())) << "the report as Windows text";
 }
 
+// The list's menu opened by a right click at a point on the screen, and worked by keys once up.
+void rightClickMenu(const TForm1& form, POINT at, std::initializer_list<WORD> keys)
+{
+    static std::vector<WORD> typed;
+    typed.assign(keys);
+    SetTimer(form.Handle, 1, 300, [](HWND window, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(window, timer);
+        for (const WORD key : typed)
+            sendKeys({key});
+    });
+    SendMessageW(form.Handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.possiblepairs), MAKELPARAM(at.x, at.y));
+}
+
+// Nothing to copy leaves what the user had on the clipboard: "Copy all" on an empty list (Up
+// from no item is the last, "Copy all"), and a blank row; a right click makes the row under the
+// pointer current first.
+TEST_F(Win32Form, LeavesTheClipboardAloneWithNothingToCopyAndCopiesTheRowRightClicked)
+{
+    SetForegroundWindow(form_->Handle);
+    putOnClipboard(L"the user's own");
+    RECT list;
+    GetWindowRect(form_->possiblepairs, &list);
+    rightClickMenu(*form_, {list.left + 20, list.top + 20}, {VK_UP, VK_RETURN});
+    EXPECT_EQ(clipboardText(), "the user's own") << "Copy all on an empty list";
+    clickSearch();
+    SetFocus(form_->possiblepairs);
+    SendMessageW(form_->possiblepairs, LB_SETCURSEL, 0, 0);  // the blank row before pass 1
+    typeControlC(*form_);
+    EXPECT_EQ(clipboardText(), "the user's own") << "Ctrl+C on a blank row";
+    RECT row;
+    SendMessageW(form_->possiblepairs, LB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&row));
+    POINT onRow{row.left + 10, (row.top + row.bottom) / 2};
+    ClientToScreen(form_->possiblepairs, &onRow);
+    rightClickMenu(*form_, onRow, {VK_DOWN, VK_RETURN});
+    EXPECT_EQ(SendMessageW(form_->possiblepairs, LB_GETCURSEL, 0, 0), 5);
+    EXPECT_EQ(clipboardText(), koravel::golden::withProgress()[5]) << "Copy on the row right-clicked";
+}
+
 // The memo, where the focus starts, would turn Escape into a close of the window.
 TEST_F(Win32Form, EscapeClosesNothing)
 {
@@ -688,6 +740,16 @@ bool inSight(const RECT& seen, const RECT& place)
 
 // Where the client is smaller than the form, at any DPI, the controls scroll above the strip:
 // the focus brings each into sight, and the scroll bars the label.
+// Made smaller with the focus on the list, at the form's right, the window scrolls to it as Tab
+// would.
+TEST_F(Win32Form, AResizeKeepsTheFocusedControlInSight)
+{
+    SetForegroundWindow(form_->Handle);
+    SetFocus(form_->possiblepairs);
+    resizeClient(*form_, 300, 200);
+    EXPECT_TRUE(inSight(seenPart(*form_), clientPlaceOf(form_->possiblepairs)));
+}
+
 TEST_F(Win32Form, ASmallClientScrollsToEveryControl)
 {
     for (const UINT dpi : {96U, 120U, 144U, 192U}) {

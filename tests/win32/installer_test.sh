@@ -43,6 +43,9 @@ registry() {
     iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" | tr -d '\r'
 }
 installs() { find "$WINEPREFIX/drive_c" -path '*/bin/koravel.exe' | sort; }
+# regedit exports the user's keys under HKEY_USERS, by the user's SID: reg finds them by HKCU.
+user_uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+has_user_uninstall_key() { "$wine" reg query "$user_uninstall" >/dev/null 2>&1; }
 
 # The driver clicks the strip: the address goes to a stand-in, not to a real browser.
 mkdir "$scratch/no-browser"
@@ -53,6 +56,8 @@ version=$(awk -F'"' '/^set\(CPACK_PACKAGE_VERSION /{print $2}' "$build/CPackConf
 current=$(pack "$version")
 older=$(pack 0.9.0)
 registry >"$scratch/before.reg"
+user_key_before=no
+has_user_uninstall_key && user_key_before=yes
 # Drawn sharp at any scale, not stretched by the system.
 wrestool -x --raw --type=24 "$current" | grep -q '<dpiAware[^>]*>true<' || fail "the installer is not DPI-aware"
 
@@ -85,9 +90,16 @@ status=0
 "$wine" "$current" /S /AllUsers || status=$?
 [ "$status" -eq 3 ] || fail "an install over a running Koravel ended with status $status"
 [ "$(stat -c %Y "$installed/bin/koravel.exe")" = "$(date -d 2001-01-01 +%s)" ] || fail "a running Koravel was replaced"
+# The other scope's installation is not this one: it goes ahead beside the running window.
+status=0
+"$wine" "$current" /S /CurrentUser || status=$?
+[ "$status" -eq 0 ] || fail "installing for the user while everyone's Koravel runs ended with status $status"
+mine=$(installs | grep -v "^$installed/") || fail "nothing installed for the current user: $(installs)"
+"$wine" "$(dirname "$(dirname "$mine")")/Uninstall.exe" /S
 "$wine" taskkill /im koravel.exe >/dev/null 2>&1
 wait "$running"
-echo "an install over a running Koravel stops and says so"
+wineserver --wait
+echo "an install over a running Koravel stops and says so; one for the other scope goes ahead"
 
 # While koravel-report.exe of the installation runs, an upgrade, a downgrade and an uninstall all
 # stop with status 3 and touch nothing: the files and the entry stay as they were.
@@ -165,20 +177,23 @@ install "$(dirname "$(dirname "$mine")")/Uninstall.exe" /S
 [ -z "$(value InstallLocation)" ] || fail "the user's entry is left: $(value InstallLocation)"
 entry=$machine_entry
 [ -n "$(value InstallLocation)" ] || fail "uninstalling for the user took the entry for everyone"
-if ! grep -q -F '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall]' "$scratch/before.reg"; then
-    ! registry | grep -q -F '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall]' ||
-        fail "uninstalling for the user left an empty Uninstall key"
+if [ "$user_key_before" = no ]; then
+    ! has_user_uninstall_key || fail "uninstalling for the user left the Uninstall key it made"
 fi
 echo "installed for the current user beside the installation for everyone, and uninstalled alone"
 
 # The pages clicked through, as a user clicks them: for everyone over the installation there is,
-# then just for me; each time Finish starts Koravel.
+# then just for me, with the user's Uninstall key there and empty beforehand, which its
+# uninstaller keeps; each time Finish starts Koravel.
 install "$installer_driver" "$current" --for-everyone
 [ "$(installs)" = "$installed/bin/koravel.exe" ] || fail "the installation for everyone: $(installs)"
+[ "$user_key_before" = yes ] || "$wine" reg add "$user_uninstall" /f >/dev/null 2>&1
 install "$installer_driver" "$current" --for-me
 entry=$user_entry
 mine=$(installs | grep -v "^$installed/") || fail "nothing installed for the current user: $(installs)"
 install "$(dirname "$(dirname "$mine")")/Uninstall.exe" /S
+has_user_uninstall_key || fail "uninstalling for the user took an Uninstall key that was there before"
+[ "$user_key_before" = yes ] || "$wine" reg delete "$user_uninstall" /f >/dev/null 2>&1
 entry=$machine_entry
 echo "the pages clicked through for everyone and for me, Koravel run from the finish page"
 
@@ -189,7 +204,12 @@ install "$installed/Uninstall.exe" /S
 registry >"$scratch/after.reg"
 added=$(diff <(grep '^\[' "$scratch/before.reg" | sort) <(grep '^\[' "$scratch/after.reg" | sort) | grep '^>' || true)
 grep -i -q koravel <<<"$added" && fail "registry keys left: $(grep -i koravel <<<"$added")"
-echo "uninstalled: no file, shortcut or registry key left"
+# Everyone's Uninstall key, there and empty in a new Wine prefix, is the system's: it stays.
+machine_uninstall='[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall]'
+if grep -q -F "$machine_uninstall" "$scratch/before.reg"; then
+    grep -q -F "$machine_uninstall" "$scratch/after.reg" || fail "uninstalling took the system's $machine_uninstall"
+fi
+echo "uninstalled: no file, shortcut or registry key left, and none taken that was there before"
 
 # The ZIP, unpacked into a folder with blanks and letters beyond ASCII, runs from there.
 (cd "$build" && cpack -G ZIP -B "$scratch/zip" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }

@@ -389,6 +389,23 @@ void TForm1::layOut()
     SetWindowPos(downBar_, nullptr, view.width - barWidth, 0, barWidth, seenHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     show(acrossBar_, across, formWidth, seenWidth, scrolled_.x);
     show(downBar_, down, formHeight, seenHeight, scrolled_.y);
+    keepLabelOffTheListsRing();
+}
+
+// The label's last row reaches into the ring that the window draws around the focused list: the
+// label is cut back from it, so that the ring is whole.
+void TForm1::keepLabelOffTheListsRing()
+{
+    RECT label;
+    GetWindowRect(Label1, &label);
+    MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&label), 2);
+    RECT ring = focusRingAround(possiblepairs);
+    OffsetRect(&ring, -label.left, -label.top);
+    HRGN shown = CreateRectRgn(0, 0, label.right - label.left, label.bottom - label.top);
+    HRGN cut = CreateRectRgnIndirect(&ring);
+    CombineRgn(shown, shown, cut, RGN_DIFF);
+    DeleteObject(cut);
+    SetWindowRgn(Label1, shown, TRUE);  // the system owns the region from here
 }
 
 // A scroll bar's line is a row of the report list; its page what it shows.

@@ -40,6 +40,7 @@ private:
     void applyDpi(UINT dpi);
     void placeOnWorkArea();
     void layOut();
+    void keepLabelOffTheListsRing();
     void placeScrollBars(const koravel::form::Rectangle& view, bool across, bool down);
     void scrollBy(int bar, int code);
     void bringIntoSight(HWND control);

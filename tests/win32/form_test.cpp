@@ -740,6 +740,41 @@ bool inSight(const RECT& seen, const RECT& place)
 
 // Where the client is smaller than the form, at any DPI, the controls scroll above the strip:
 // the focus brings each into sight, and the scroll bars the label.
+// The list's ring is whole on all four sides (the label above it reaches into its top edge), at
+// 96 and 192 dpi, read from the screen's pixels.
+TEST_F(Win32Form, KeepsTheListsRingWholeOnAllFourSides)
+{
+    const COLORREF faceColour = GetSysColor(COLOR_BTNFACE);
+    const koravel::form::Rgb face{GetRValue(faceColour), GetGValue(faceColour), GetBValue(faceColour)};
+    for (const UINT dpi : {96U, 192U}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        RECT suggested{0, 0, 2000, 1400};  // from the screen's corner, as much on it as fits
+        SendMessageW(form_->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SetForegroundWindow(form_->Handle);
+        SetFocus(form_->possiblepairs);
+        form_->followFocus();
+        for (const bool across : {true, false})
+            SendMessageW(form_->Handle, across ? WM_HSCROLL : WM_VSCROLL, SB_TOP,
+                reinterpret_cast<LPARAM>(scrollBar(*form_, across)));
+        RedrawWindow(form_->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const RECT seen = seenPart(*form_);
+        const RECT list = clientPlaceOf(form_->possiblepairs);
+        const LONG middleX = (list.left + list.right) / 2;
+        const LONG middleY = (list.top + list.bottom) / 2;
+        const int out = MulDiv(2, static_cast<int>(dpi), 96);  // inside the ring, FocusRingGap + 1 out
+        for (const POINT side : {POINT{list.left - out, middleY}, POINT{list.right - 1 + out, middleY},
+                 POINT{middleX, list.top - out}, POINT{middleX, list.bottom - 1 + out}}) {
+            POINT onScreen = side;
+            ClientToScreen(form_->Handle, &onScreen);
+            if (!PtInRect(&seen, side) || onScreen.x >= GetSystemMetrics(SM_CXSCREEN)
+                || onScreen.y >= GetSystemMetrics(SM_CYSCREEN))
+                continue;  // at 192 dpi the form is larger than the window and the test's screen
+            EXPECT_GE(koravel::form::contrastRatio(shownAt(form_->Handle, side), face), koravel::form::FocusContrast)
+                << "the ring at " << side.x << ", " << side.y;
+        }
+    }
+}
+
 // Made smaller with the focus on the list, at the form's right, the window scrolls to it as Tab
 // would.
 TEST_F(Win32Form, AResizeKeepsTheFocusedControlInSight)

@@ -123,7 +123,10 @@ bool isReservedName(const fs::path& path)
         && stem[3] <= L'9';
 }
 
-// Whether another program holds the file open without letting it be replaced.
+// Whether a replace that was denied was denied by another program's hold on the file: one that
+// does not share deleting keeps this probe out; one that shares everything lets it in, the file
+// may be deleted, and only its being open kept it from being replaced. A file the user may not
+// delete keeps the probe out with the system's own denial.
 bool inUse(const fs::path& target)
 {
     const HANDLE probe = CreateFileW(longForm(target).c_str(), DELETE,
@@ -131,7 +134,7 @@ bool inUse(const fs::path& target)
     if (probe == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_SHARING_VIOLATION || GetLastError() == ERROR_LOCK_VIOLATION;
     CloseHandle(probe);
-    return false;
+    return true;
 }
 
 std::variant<StagedFile, std::string> createStagedFile(const std::filesystem::path& folder)

@@ -95,18 +95,21 @@ foreach(name NUL CON.svg com1.txt Lpt9.html "aux .svg")
     expect_refused("${SCRATCH}/${name}" "a name that Windows keeps for a device")
 endforeach()
 
-# A file that another program holds open is refused with a line that says so.
-file(WRITE ${SCRATCH}/held.svg "held")
-execute_process(COMMAND ${EMULATOR} ${HOLD_OPEN} ${SCRATCH}/held.svg 6000
-    COMMAND sh -c "sleep 3 && exec \"$0\" \"$1\" --svg \"$2\" 2>&1" ${EMULATOR} ${REPORT} ${SCRATCH}/held.svg
-    RESULTS_VARIABLE statuses OUTPUT_VARIABLE said)
-if(NOT statuses STREQUAL "0;1" OR NOT said MATCHES "in use by another program")
-    message(FATAL_ERROR "a file held open: ${statuses}: ${said}")
-endif()
-file(READ ${SCRATCH}/held.svg held)
-if(NOT held STREQUAL "held")
-    message(FATAL_ERROR "a file held open was changed")
-endif()
+# A file that another program holds open is refused with a line that says so, whether it shares
+# only reading or everything (then it could be deleted, yet not replaced while open).
+foreach(sharing "" all)
+    file(WRITE ${SCRATCH}/held.svg "held")
+    execute_process(COMMAND ${EMULATOR} ${HOLD_OPEN} ${SCRATCH}/held.svg 6000 ${sharing}
+        COMMAND sh -c "sleep 3 && exec \"$0\" \"$1\" --svg \"$2\" 2>&1" ${EMULATOR} ${REPORT} ${SCRATCH}/held.svg
+        RESULTS_VARIABLE statuses OUTPUT_VARIABLE said)
+    if(NOT statuses STREQUAL "0;1" OR NOT said MATCHES "in use by another program")
+        message(FATAL_ERROR "a file held open (sharing ${sharing}): ${statuses}: ${said}")
+    endif()
+    file(READ ${SCRATCH}/held.svg held)
+    if(NOT held STREQUAL "held")
+        message(FATAL_ERROR "a file held open (sharing ${sharing}) was changed")
+    endif()
+endforeach()
 
 # A path of more than 260 characters.
 set(deep ${SCRATCH})

@@ -225,6 +225,27 @@ void TForm1::resizeEvent(QResizeEvent* event)
     controlsView_->setGeometry(view.left, view.top, view.width, view.height);
 }
 
+// Where the window system places the window itself and its frame is made only once the window
+// is shown (a Wayland compositor, with the title bar Qt draws), the frame is known by the first
+// paint: the window is then made no larger than the screen's available room less that frame,
+// and the view scrolls.
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && !fittedToScreen_) {
+        fittedToScreen_ = true;
+        QMetaObject::invokeMethod(this, &TForm1::fitFrameToScreen, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::fitFrameToScreen()
+{
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fitted = size().boundedTo(screen()->availableGeometry().size() - frame).expandedTo(minimumSize());
+    if (fitted != size())
+        resize(fitted);
+}
+
 // By its frame, when the window manager says beforehand what frame it will draw; the client
 // area then goes inside that frame's place. Otherwise the client area is placed as the frame.
 void TForm1::centreOnScreen()

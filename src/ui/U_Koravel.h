@@ -26,14 +26,17 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void placeControlsInScrollingView();
     void keepCurrentRowInSight();
     void setSmallestSize();
     void centreOnScreen();
+    void fitFrameToScreen();
     Announcer* announcer_ = nullptr;  // tells screen readers what a search found
     QScrollArea* controlsView_ = nullptr;  // every control but the strip
+    bool fittedToScreen_ = false;  // its frame, once known, checked against the screen
 };
 
 // The one window, created at start-up.

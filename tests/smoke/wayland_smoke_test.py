@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The real window on a Wayland compositor, worked through AT-SPI as a screen reader's user would;
-then at twice the scale on its 1366x768 screen, where the controls scroll above the strip.
+then at twice the scale on its 1366x768 screen, where the controls scroll above the strip. With
+--small WIDTH HEIGHT, on a compositor of that logical size: the window opens within it, its title
+bar included.
 
 Run by wayland_smoke_test.sh, which supplies the compositor (weston, headless) and the session bus.
 """
@@ -14,6 +16,9 @@ import pyatspi
 from koravel_driver import Window, golden, press, wait_for
 
 KORAVEL, GOLDEN_DIR = sys.argv[1:3]
+# The title bar and the border that Qt draws itself on weston, which offers no frame of its own.
+TITLE_BAR = 30
+BORDER = 3
 
 
 def start(**settings):
@@ -77,7 +82,26 @@ def scales_and_scrolls():
         stop(koravel)
 
 
+def fits_a_small_screen(width, height):
+    """The form is larger than the screen: the window opens no larger than the screen less the
+    frame Qt draws, so that the strip is on the screen, and the view scrolls."""
+    koravel = start()
+    try:
+        window = Window()
+        wait_for("the window made to fit", lambda: window_extents(window.frame)[3] + TITLE_BAR + BORDER <= height)
+        _, _, frame_right, frame_bottom = window_extents(window.frame)
+        _, _, strip_right, strip_bottom = window_extents(window.link)
+        assert frame_right + 2 * BORDER <= width, f"the window is {frame_right} wide on a screen of {width}"
+        assert (strip_right, strip_bottom) == (frame_right, frame_bottom), "the strip keeps the window's bottom"
+        print(f"On a {width}x{height} screen the window opens at {frame_right}x{frame_bottom}, its frame on the screen")
+    finally:
+        stop(koravel)
+
+
 def main():
+    if sys.argv[3:4] == ["--small"]:
+        fits_a_small_screen(int(sys.argv[4]), int(sys.argv[5]))
+        return
     koravel = start()
     try:
         window = Window()

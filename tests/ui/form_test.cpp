@@ -336,19 +336,14 @@ void FormTest::theViewFollowsTheListsCurrentRow()
     QScrollArea* view = controlsView();
     for (int down = 1; down <= 30; ++down) {
         QTest::keyClick(form->possiblepairs, Qt::Key_Down);
-        const QRect row = form->possiblepairs->visualItemRect(form->possiblepairs->currentItem());
-        const QRect inForm(form->possiblepairs->viewport()->mapTo(form.get(), row.topLeft()), row.size());
         const QRect seen(view->viewport()->mapTo(form.get(), QPoint(0, 0)), view->viewport()->size());
-        QVERIFY2(QTest::qWaitFor([&] {
-            const QRect now(form->possiblepairs->viewport()->mapTo(form.get(), row.topLeft()), row.size());
-            return seen.contains(QRect(now.left(), now.top(), 1, now.height()));
-        }),
-            qPrintable(QStringLiteral("row %1 at %2, %3, the view %4 to %5")
-                           .arg(form->possiblepairs->currentRow())
-                           .arg(inForm.top())
-                           .arg(inForm.left())
-                           .arg(seen.top())
-                           .arg(seen.bottom())));
+        const auto rowInSight = [&] {
+            const QRect row = form->possiblepairs->visualItemRect(form->possiblepairs->currentItem());
+            const QPoint start = form->possiblepairs->viewport()->mapTo(form.get(), row.topLeft());
+            return seen.contains(QRect(start.x(), start.y(), 1, row.height()));
+        };
+        const QString what = QStringLiteral("row %1 in sight").arg(form->possiblepairs->currentRow());
+        QVERIFY2(QTest::qWaitFor(rowInSight), qPrintable(what));
     }
 }
 

@@ -826,16 +826,21 @@ void keepLargeBuffersApart()
 
 }  // namespace
 
+// Planned as the count plans, the limit judged here rather than refused.
 std::optional<unsigned> piecesThatFit(const std::vector<int>& numbers, const CountSettings& settings)
 {
-    const Graph graph = squareSumGraph(numbers);
-    std::optional<Plan> plan = cheapPlan(graph, settings.stop);
-    if (!plan || plan->width > MaxWidth)
+    CountSettings unlimited = settings;
+    unlimited.memoryLimit = 0;
+    CountEstimate whole;
+    unlimited.planned = [&whole](const CountEstimate& estimate) {
+        whole = estimate;
+    };
+    const Planned planned = planCount(numbers, squareSumGraph(numbers), unlimited);
+    if (planned.ending)  // stopped, or no order narrow enough
         return std::nullopt;
-    const CountEstimate whole = estimateOf(numbers, *plan, PieceSplit(graph, *plan, 0, 1), settings);
     if (settings.memoryLimit == 0 || whole.bytes <= static_cast<double>(settings.memoryLimit))
         return 1U;
-    return fewestPiecesFitting(numbers, *plan, settings);
+    return fewestPiecesFitting(numbers, planned.plan, settings);
 }
 
 CountOutcome countPairings(const std::vector<int>& numbers, const CountSettings& settings)

@@ -113,10 +113,11 @@
       target.taken.forEach((taken, offset) => {
         if (taken !== shown.taken[offset]) drawNumber(offset, taken === 1);
       });
-      shown.step.r.forEach((ring) => rings[ring].setAttribute("class", "ring off"));
-      target.step.r.forEach((ring) => rings[ring].setAttribute("class", "ring"));
-      shown.step.o.forEach((outline) => outlines[outline].setAttribute("class", "outline off"));
-      target.step.o.forEach((outline) => outlines[outline].setAttribute("class", "outline"));
+      // The rings and the proof's outlines of the step that goes are hidden, the coming one's shown.
+      [["r", rings, "ring"], ["o", outlines, "outline"]].forEach(([key, marks, name]) => {
+        shown.step[key].forEach((mark) => marks[mark].setAttribute("class", name + " off"));
+        target.step[key].forEach((mark) => marks[mark].setAttribute("class", name));
+      });
       if (target.step.g.join() !== shown.step.g.join()) drawLegend(target.step.g, target.step.y);
       heading.textContent = target.step.h;
       title.textContent = target.step.t;

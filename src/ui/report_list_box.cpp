@@ -72,11 +72,6 @@ std::vector<std::u16string> ReportListBox::rows() const
     return rows;
 }
 
-QString ReportListBox::reportText() const
-{
-    return QString::fromStdU16String(koravel::form::copyAllText(rows()).value_or(std::u16string()));
-}
-
 void ReportListBox::copyCurrentLine() const
 {
     if (currentItem() == nullptr)

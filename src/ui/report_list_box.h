@@ -16,10 +16,6 @@ class ReportListBox : public QListWidget {
 public:
     using QListWidget::QListWidget;
 
-    // The whole report as text, each line ended by \n, as koravel-report prints it; empty where
-    // there are no rows.
-    QString reportText() const;
-
 signals:
     // "Copy all" put that many rows on the clipboard.
     void copiedAll(int rows);

@@ -221,11 +221,19 @@ addEventListener('beforeprint', () => {
                                   "window.reportPrinted]")
 
 
-class StepsPage(unittest.TestCase):
+class InChromium(unittest.TestCase):
+    """A test class with a headless Chromium of its own, kept for all its tests; LOGS keeps the
+    browser's console and network log."""
+    LOGS = False
+
     @classmethod
     def setUpClass(cls):
-        cls.browser = chromium.start_browser(logs=True)
+        cls.browser = chromium.start_browser(logs=cls.LOGS)
         cls.addClassCleanup(cls.browser.quit)
+
+
+class StepsPage(InChromium):
+    LOGS = True
 
     def setUp(self):
         self.use_scheme("light")
@@ -449,11 +457,8 @@ def is_square(number):
     return round(number ** 0.5) ** 2 == number
 
 
-class StepsPageWithChoices(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = chromium.start_browser(logs=True)
-        cls.addClassCleanup(cls.browser.quit)
+class StepsPageWithChoices(InChromium):
+    LOGS = True
 
     def show(self, step_id):
         open_page(self.browser, CHOICES_URL + "#" + step_id)
@@ -541,12 +546,7 @@ return {checked: chunks.length, cut: cut.slice(0, 5), sideways: report.scrollWid
 """
 
 
-class StepsPageDrawsEverythingWhole(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = chromium.start_browser()
-        cls.addClassCleanup(cls.browser.quit)
-
+class StepsPageDrawsEverythingWhole(InChromium):
     def pages(self):
         return sorted(name for name in os.listdir(WHOLE_DIR) if name.endswith(".html"))
 
@@ -604,12 +604,7 @@ return {smallest: sizes.length ? Math.min(...sizes) : null, couples: couples};
 """
 
 
-class StepsPageOnPaper(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = chromium.start_browser()
-        cls.addClassCleanup(cls.browser.quit)
-
+class StepsPageOnPaper(InChromium):
     def test_a_printed_picture_keeps_its_numbers_at_6_pt_or_gives_the_couples(self):
         self.browser.set_window_size(717, 1045)
         self.addCleanup(self.browser.set_window_size, 1400, 1000)
@@ -633,12 +628,7 @@ class StepsPageOnPaper(unittest.TestCase):
         self.assertNotIn("1-98.html", pictured)
 
 
-class StepsPageViewsALargePictureAtEachStep(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = chromium.start_browser()
-        cls.addClassCleanup(cls.browser.quit)
-
+class StepsPageViewsALargePictureAtEachStep(InChromium):
     def test_each_step_scrolls_its_numbers_into_view(self):
         for name in ("1-200.html", "1-1000.html"):
             url = "file://" + os.path.join(WHOLE_DIR, name)

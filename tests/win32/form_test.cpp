@@ -10,7 +10,10 @@
 
 #include "form/window_rules.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -157,37 +160,90 @@ std::string joinedLines(const std::vector<std::string>& lines)
     return text;
 }
 
-// The first and last columns of a control where it shows anything but the face colour, read off
-// the pixels it shows as a user sees them, without drawing it again; {-1, -1} when there are none.
-std::pair<int, int> inkedColumns(HWND control)
+// Pixels as 0x00RRGGBB, row by row.
+struct Picture {
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Draws into a picture of the given size through `paint`, which gets a device context for it.
+template <typename Paint>
+Picture pictureOf(HDC like, int width, int height, Paint paint)
+{
+    HDC memory = CreateCompatibleDC(like);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const auto previous = SelectObject(memory, bitmap);
+    paint(memory);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    Picture picture{width, height, std::vector<std::uint32_t>(first, first + width * height)};
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return picture;
+}
+
+// What a control shows as a user sees it, read without drawing it again.
+Picture shownPicture(HWND control)
 {
     RECT area;
     GetClientRect(control, &area);
     HDC screen = GetDC(control);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO format{};
-    format.bmiHeader = {sizeof(BITMAPINFOHEADER), area.right, -area.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP picture = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const auto previous = SelectObject(memory, picture);
-    BitBlt(memory, 0, 0, area.right, area.bottom, screen, 0, 0, SRCCOPY);
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    const std::uint32_t faceBgr = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    Picture picture = pictureOf(screen, area.right, area.bottom,
+        [&](HDC memory) { BitBlt(memory, 0, 0, area.right, area.bottom, screen, 0, 0, SRCCOPY); });
+    ReleaseDC(control, screen);
+    return picture;
+}
+
+std::uint32_t pixelOf(COLORREF colour)
+{
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+// The first and last columns of a control where it shows anything but the face colour, read off
+// the pixels it shows as a user sees them, without drawing it again; {-1, -1} when there are none.
+std::pair<int, int> inkedColumns(HWND control)
+{
+    const Picture shown = shownPicture(control);
+    const std::uint32_t face = pixelOf(GetSysColor(COLOR_BTNFACE));
     std::pair<int, int> inked{-1, -1};
-    for (int x = 0; x < area.right; ++x) {
-        for (int y = 0; y < area.bottom; ++y) {
-            if ((pixels[y * area.right + x] & 0xFFFFFF) != faceBgr) {
+    for (int x = 0; x < shown.width; ++x) {
+        for (int y = 0; y < shown.height; ++y) {
+            if ((shown.pixels[static_cast<std::size_t>(y * shown.width + x)] & 0xFFFFFF) != face) {
                 inked = {inked.first < 0 ? x : inked.first, x};
                 break;
             }
         }
     }
-    SelectObject(memory, previous);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(control, screen);
     return inked;
+}
+
+// How much ink a picture holds against a face: each pixel counts by how far it is from the face,
+// so that smoothed and unsmoothed text compare fairly.
+double inkOf(const Picture& picture, COLORREF face)
+{
+    double ink = 0;
+    for (const std::uint32_t pixel : picture.pixels) {
+        const int red = std::abs(static_cast<int>((pixel >> 16) & 0xFF) - GetRValue(face));
+        const int green = std::abs(static_cast<int>((pixel >> 8) & 0xFF) - GetGValue(face));
+        const int blue = std::abs(static_cast<int>(pixel & 0xFF) - GetBValue(face));
+        ink += std::max({red, green, blue}) / 255.0;
+    }
+    return ink;
+}
+
+// Tells the window that its monitor now has `dpi`, with the frame size the system suggests.
+void changeDpi(const TForm1& form, UINT dpi)
+{
+    RECT suggested{0, 0, MulDiv(expected::ClientWidth, static_cast<int>(dpi), 96),
+        MulDiv(expected::ClientHeight, static_cast<int>(dpi), 96)};
+    AdjustWindowRectExForDpi(&suggested, static_cast<DWORD>(GetWindowLongW(form.Handle, GWL_STYLE)), FALSE, 0, dpi);
+    OffsetRect(&suggested, -suggested.left, -suggested.top);
+    SendMessageW(form.Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
 int textWidthOf(HWND control)
@@ -391,17 +447,55 @@ TEST_F(Win32Form, UsesArialThirteenPixelsAndABoldUnderlinedStrip)
     }
 }
 
+// The strip's text drawn into a picture of the strip's size with its own font at `weight`.
+Picture stripDrawnAt(HWND strip, LONG weight)
+{
+    LOGFONTW logical{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(strip, WM_GETFONT, 0, 0)), sizeof logical, &logical);
+    logical.lfWeight = weight;
+    const HFONT font = CreateFontIndirectW(&logical);
+    std::wstring text = textOfWide(strip);
+    RECT area;
+    GetClientRect(strip, &area);
+    HDC screen = GetDC(strip);
+    Picture drawn = pictureOf(screen, area.right, area.bottom, [&](HDC memory) {
+        FillRect(memory, &area, GetSysColorBrush(COLOR_BTNFACE));
+        SelectObject(memory, font);
+        SetTextColor(memory, RGB(0, 0, 255));
+        SetBkMode(memory, TRANSPARENT);
+        DrawTextW(memory, text.data(), static_cast<int>(text.size()), &area, DT_CENTER | DT_SINGLELINE);
+    });
+    ReleaseDC(strip, screen);
+    DeleteObject(font);
+    return drawn;
+}
+
+// Read from the pixels, which show a bold font that found no bold face, or lost it, as regular.
+TEST_F(Win32Form, DrawsTheStripBoldAtEveryDpi)
+{
+    SetWindowPos(form_->Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+    SetForegroundWindow(form_->Handle);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const UINT dpi : {96U, 120U, 144U}) {
+        changeDpi(*form_, dpi);
+        pumpMessages(*form_, 300);
+        const double shown = inkOf(shownPicture(form_->StaticText1), face);
+        const double bold = inkOf(stripDrawnAt(form_->StaticText1, FW_BOLD), face);
+        const double regular = inkOf(stripDrawnAt(form_->StaticText1, FW_NORMAL), face);
+        SCOPED_TRACE(std::to_string(dpi) + " dpi: ink " + std::to_string(shown) + ", drawn bold "
+            + std::to_string(bold) + ", regular " + std::to_string(regular));
+        EXPECT_GE(bold, 1.1 * regular) << "the bold face is heavier";
+        EXPECT_LE(std::abs(shown - bold), 0.02 * bold) << "the strip shows the bold face";
+    }
+}
+
 TEST_F(Win32Form, ScalesItsLayoutFontsAndRowsWithTheMonitorsDpi)
 {
     for (const UINT dpi : {144U, 192U, 96U}) {
         const auto scaled = [dpi](int pixels) {
             return MulDiv(pixels, static_cast<int>(dpi), 96);
         };
-        RECT suggested{0, 0, scaled(expected::ClientWidth), scaled(expected::ClientHeight)};
-        AdjustWindowRectExForDpi(
-            &suggested, static_cast<DWORD>(GetWindowLongW(form_->Handle, GWL_STYLE)), FALSE, 0, dpi);
-        OffsetRect(&suggested, -suggested.left, -suggested.top);
-        SendMessageW(form_->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        changeDpi(*form_, dpi);
         RECT client;
         GetClientRect(form_->Handle, &client);
         for (const auto& control : expected::Controls) {

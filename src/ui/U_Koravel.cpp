@@ -14,12 +14,14 @@
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -215,6 +217,16 @@ void TForm1::setSmallestSize()
     setMinimumSize(smallest.width, smallest.height);
 }
 
+// At a fractional scale Qt asks an X11 window manager to size the window in steps of two device
+// pixels, which it counts from the smallest size: the form's own size can fall between two
+// steps and lose a pixel to a scroll bar. Counted from the form's size, it falls on one. The
+// window's own handle is made only as it is shown.
+void TForm1::stepSizesFromTheForm()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        windowHandle()->setBaseSize(size());
+}
+
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -225,12 +237,15 @@ void TForm1::resizeEvent(QResizeEvent* event)
     controlsView_->setGeometry(view.left, view.top, view.width, view.height);
 }
 
-// Where the window system places the window itself and its frame is made only once the window
-// is shown (a Wayland compositor, with the title bar Qt draws), the frame is known by the first
-// paint: the window is then made no larger than the screen's available room less that frame,
-// and the view scrolls.
+// As the window is shown, its size steps are counted from the form's size. Where the window
+// system places the window itself and its frame is made only once the window is shown (a
+// Wayland compositor, with the title bar Qt draws), the frame is known by the first paint: the
+// window is then made no larger than the screen's available room less that frame, and the view
+// scrolls.
 bool TForm1::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        stepSizesFromTheForm();
     if (event->type() == QEvent::Paint && !fittedToScreen_) {
         fittedToScreen_ = true;
         QMetaObject::invokeMethod(this, &TForm1::fitFrameToScreen, Qt::QueuedConnection);

@@ -32,6 +32,7 @@ private:
     void placeControlsInScrollingView();
     void keepCurrentRowInSight();
     void setSmallestSize();
+    void stepSizesFromTheForm();
     void centreOnScreen();
     void fitFrameToScreen();
     Announcer* announcer_ = nullptr;  // tells screen readers what a search found

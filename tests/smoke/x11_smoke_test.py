@@ -18,7 +18,7 @@ from koravel_driver import Window, golden, press, wait_for
 
 KORAVEL, GOLDEN_DIR, MAKER_URL_FILE, HOME, OPENER_PATH, OPENED_LOG = sys.argv[1:7]
 WITH_WINDOW_MANAGER = "--window-manager" in sys.argv[7:]
-SCALE = int(os.environ.get("QT_SCALE_FACTOR", "1"))
+SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1"))
 
 # Places in the client area at scale 1, from the window's layout.
 SEARCH_BUTTON = (452, 28)
@@ -131,10 +131,15 @@ def opened_addresses():
         return log.read().splitlines()
 
 
+def scaled(length):
+    """In device pixels, rounded as Qt rounds them."""
+    return int(length * SCALE + 0.5)
+
+
 def check_placement(window_id):
     """The client area has its size, and the window is centred by its frame, the window manager's
     or, without one, the client area's own; a frame that fits the screen lies wholly on it."""
-    client = CLIENT_SIZE[0] * SCALE, CLIENT_SIZE[1] * SCALE
+    client = scaled(CLIENT_SIZE[0]), scaled(CLIENT_SIZE[1])
     screen_width, screen_height = screen_size()
     wait_for(f"a {client} client area", lambda: client_rectangle(window_id)[2:] == client)
     frame = wait_for("the frame", lambda: frame_extents(window_id)) if WITH_WINDOW_MANAGER else (0, 0, 0, 0)
@@ -152,6 +157,12 @@ def check_placement(window_id):
     return left, top
 
 
+def showing_scroll_bars(window):
+    return pyatspi.utils.findAllDescendants(
+        window.app, lambda node: node.getRole() == pyatspi.ROLE_SCROLL_BAR
+        and node.getState().contains(pyatspi.STATE_SHOWING))
+
+
 def main():
     with open(MAKER_URL_FILE, encoding="utf-8") as configured:
         maker_url = configured.read()
@@ -165,13 +176,16 @@ def main():
         left, top = check_placement(window_id)
 
         def click(point):
-            xdotool("mousemove", str(left + point[0] * SCALE), str(top + point[1] * SCALE), "click", "1")
+            xdotool("mousemove", str(left + scaled(point[0])), str(top + scaled(point[1])), "click", "1")
 
         window = Window()
         # Qt's idea of where its window is, which its popups and screen readers go by; Qt 6 gives
         # it in its own pixels, unscaled.
-        believed = tuple(value * SCALE for value in window.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
-        assert believed == client_rectangle(window_id), f"Qt places the window at {believed}"
+        believed = tuple(scaled(value) for value in window.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        assert all(abs(b - c) <= SCALE for b, c in zip(believed, client_rectangle(window_id))), \
+            f"Qt places the window at {believed}"
+        bars = showing_scroll_bars(window)
+        assert not bars, f"{len(bars)} scroll bars show, though the whole form is in sight"
         assert window.report.childCount == 0, "the report starts empty"
         assert window.progress_ticked(), "Show progress starts ticked"
 
@@ -207,7 +221,7 @@ def main():
         # A real double-click: two X clicks 80 ms apart, well inside the double-click interval,
         # after a pause that keeps them apart from the click before.
         time.sleep(1)
-        xdotool("mousemove", str(left + LINK_STRIP[0] * SCALE), str(top + LINK_STRIP[1] * SCALE),
+        xdotool("mousemove", str(left + scaled(LINK_STRIP[0])), str(top + scaled(LINK_STRIP[1])),
                 "click", "--repeat", "2", "--delay", "80", "1")
         wait_for("the double-click to call the opener", lambda: len(opened_addresses()) >= 3, timeout=10)
         time.sleep(2)

@@ -482,8 +482,8 @@ TEST_F(Win32Form, DrawsTheStripBoldAtEveryDpi)
         const double shown = inkOf(shownPicture(form_->StaticText1), face);
         const double bold = inkOf(stripDrawnAt(form_->StaticText1, FW_BOLD), face);
         const double regular = inkOf(stripDrawnAt(form_->StaticText1, FW_NORMAL), face);
-        SCOPED_TRACE(std::to_string(dpi) + " dpi: ink " + std::to_string(shown) + ", drawn bold "
-            + std::to_string(bold) + ", regular " + std::to_string(regular));
+        SCOPED_TRACE(std::to_string(dpi) + " dpi: ink " + std::to_string(shown) + ", drawn bold " + std::to_string(bold)
+            + ", regular " + std::to_string(regular));
         EXPECT_GE(bold, 1.1 * regular) << "the bold face is heavier";
         EXPECT_LE(std::abs(shown - bold), 0.02 * bold) << "the strip shows the bold face";
     }

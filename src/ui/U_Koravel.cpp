@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -114,6 +115,25 @@ private:
 
     static inline QtMessageHandler passedOn = nullptr;
 };
+
+// The longest logical length that surely fits a screen's `logical` length: at a fractional
+// scale Qt rounds the screen's length to whole logical pixels, which can hold a device pixel
+// more than the screen.
+int wholeLogicalPixelsIn(int logical, qreal ratio)
+{
+    const int fewestDevicePixels = qCeil((logical - 0.5) * ratio);
+    int fitting = logical;
+    while (qRound(fitting * ratio) > fewestDevicePixels)
+        --fitting;
+    return fitting;
+}
+
+QSize roomOn(const QScreen& screen)
+{
+    const QSize available = screen.availableGeometry().size();
+    const qreal ratio = screen.devicePixelRatio();
+    return {wholeLogicalPixelsIn(available.width(), ratio), wholeLogicalPixelsIn(available.height(), ratio)};
+}
 
 }  // namespace
 
@@ -256,7 +276,7 @@ bool TForm1::event(QEvent* event)
 void TForm1::fitFrameToScreen()
 {
     const QSize frame = frameGeometry().size() - size();
-    const QSize fitted = size().boundedTo(screen()->availableGeometry().size() - frame).expandedTo(minimumSize());
+    const QSize fitted = size().boundedTo(roomOn(*screen()) - frame).expandedTo(minimumSize());
     if (fitted != size())
         resize(fitted);
 }
@@ -267,7 +287,7 @@ void TForm1::centreOnScreen()
 {
     const QRect available = screen()->availableGeometry();
     const QMargins frame = frameExtentsBeforeShow(*this).value_or(QMargins());
-    const QSize frameSize = size().grownBy(frame);
+    const QSize frameSize = size().grownBy(frame).boundedTo(roomOn(*screen()));
     const auto placed = koravel::form::frameInWorkArea(
         {available.x(), available.y(), available.width(), available.height()}, {frameSize.width(), frameSize.height()});
     setGeometry(QRect(placed.left, placed.top, placed.width, placed.height).marginsRemoved(frame));

@@ -10,7 +10,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFontInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -717,6 +721,23 @@ void FormTest::screenReadersReadBlankRowsAndTheRealFontSize()
 
 // On any screen at any scale, the frame's title bar and left edge are on the screen, and all of
 // it where it fits.
+namespace {
+
+// The size in device pixels of the offscreen platform's first screen, from the file it reads.
+QSize screenInDevicePixels()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QFile description(platform.section(QStringLiteral("configfile="), 1));
+    if (!description.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject screen = QJsonDocument::fromJson(description.readAll())[QLatin1String("screens")][0].toObject();
+    return {screen[QLatin1String("width")].toInt(), screen[QLatin1String("height")].toInt()};
+}
+
+}  // namespace
+
+// At a fractional scale Qt rounds the screen's logical size, which can then hold a device pixel
+// more than the screen, so the frame is checked in device pixels too.
 void FormTest::staysWhollyOnScreen()
 {
     const QRect available = form->screen()->availableGeometry();
@@ -725,6 +746,12 @@ void FormTest::staysWhollyOnScreen()
         = QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
     const QString screen = QStringLiteral("%1x%2").arg(available.width()).arg(available.height());
     QVERIFY2(available.contains(frame), qPrintable(where + QStringLiteral(" on ") + screen));
+    const qreal ratio = form->devicePixelRatioF();
+    const QSize farCorner(qRound((frame.x() + frame.width()) * ratio), qRound((frame.y() + frame.height()) * ratio));
+    const QSize screenPixels = screenInDevicePixels();
+    QVERIFY(!screenPixels.isEmpty());
+    QVERIFY2(farCorner.width() <= screenPixels.width() && farCorner.height() <= screenPixels.height(),
+        qPrintable(QStringLiteral("ends at %1,%2 device pixels").arg(farCorner.width()).arg(farCorner.height())));
 }
 
 QTEST_MAIN(FormTest)

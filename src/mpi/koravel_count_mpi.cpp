@@ -5,8 +5,8 @@
 #include "count/pairing_count.h"
 #include "count/worker_pool.h"
 #include "options/checkpoint_files.h"
+#include "options/command_line.h"
 #include "options/count_console.h"
-#include "options/count_options.h"
 #include "settings/build_settings.h"
 
 #include <mpi.h>
@@ -172,17 +172,11 @@ private:
     unsigned ranks_ = 1;
 };
 
-enum class Mode { Count, Partners, Help, Version };
-
-struct Arguments : CountOptions {
-    Mode mode = Mode::Count;
-    bool stats = false;
-};
+using Arguments = CommandLine;
 
 std::string usageLine()
 {
-    return "usage: mpirun -np N koravel-count-mpi [--count | --partners | --help | --version] [--stats] "
-        + countOptionsUsage(true);
+    return "usage: mpirun -np N koravel-count-mpi " + optionsSynopsis(Program::CountMpi);
 }
 
 std::string helpText()
@@ -191,19 +185,14 @@ std::string helpText()
         + "\n"
           "\n"
           "Counts every pairing of a range into couples whose sums are perfect squares, as\n"
-          "koravel-report --count does, with the states spread over the ranks of an MPI job, each\n"
-          "rank's over its threads; rank 0 prints the answer. Every rank must be given the same\n"
-          "arguments. Each rank's --memory and --threads are its own; --checkpoint FILE saves each\n"
-          "rank's states into FILE.rankR (R from 0), all at the same step, and --resume FILE goes on\n"
-          "from them with as many ranks.\n"
+          "koravel-report --count does (--count is the default), with the states spread over the\n"
+          "ranks of an MPI job, each rank's over its threads; rank 0 prints the answer. Every rank\n"
+          "must be given the same arguments. Each rank's --memory and --threads are its own;\n"
+          "--checkpoint FILE saves each rank's states into FILE.rankR (R from 0), all at the same\n"
+          "step, and --resume FILE goes on from them with as many ranks.\n"
           "\n"
-          "  --count      the number of all pairings (the default)\n"
-          "  --partners   who can dance with the lowest number, and in how many pairings each\n"
-          "  --stats      after the answer, the ranks, threads, width and the largest peak of a rank\n"
-        + countOptionsHelp(true)
-        + "  --help       show this help\n"
-          "  --version    show the version\n"
-          "\n"
+        + optionsHelp(Program::CountMpi)
+        + "\n"
           "Exit status 1 means a count could not finish or save its checkpoint; 2 means the command\n"
           "line was not understood, or the ranks were not given the same one; 130 means a signal\n"
           "stopped the count.\n";
@@ -211,48 +200,13 @@ std::string helpText()
 
 std::variant<Arguments, std::string> parseArguments(const std::vector<std::string>& given)
 {
-    Arguments arguments;
-    std::optional<std::string> mode;
-    for (std::size_t at = 0; at < given.size(); ++at) {
-        std::string option = given[at];
-        std::string value;
-        const auto equals = option.find('=');
-        if (equals != std::string::npos && countOption(std::string_view(option).substr(0, equals)) != nullptr) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-        } else if (countOption(option) != nullptr) {
-            if (at + 1 == given.size())
-                return "option '" + option + "' needs " + countOption(option)->needs;
-            value = given[++at];
-        }
-        if (const CountOption* counting = countOption(option)) {
-            if (value.empty())
-                return "option '" + option + "' needs " + counting->needs;
-            if (auto problem = setCountOption(arguments, option, value))
-                return *problem;
-            continue;
-        }
-        if (option == "--stats") {
-            arguments.stats = true;
-            continue;
-        }
-        const Mode chosen = option == "--count" ? Mode::Count
-            : option == "--partners"            ? Mode::Partners
-            : option == "--help"                ? Mode::Help
-            : option == "--version"             ? Mode::Version
-                                                : Mode::Count;
-        if (chosen == Mode::Count && option != "--count")
-            return (option.starts_with("-") ? "unknown option " : "unexpected argument ") + inQuotes(option);
-        if (mode)
-            return inQuotes(*mode) + " and " + inQuotes(option) + " cannot be combined";
-        mode = option;
-        arguments.mode = chosen;
-    }
-    if (arguments.mode != Mode::Count && (!arguments.checkpointPath.empty() || !arguments.resumePath.empty()))
-        return std::string("'--checkpoint' and '--resume' mean something only with '--count'");
+    auto parsed = parseCommandLine(Program::CountMpi, given);
+    if (auto* error = std::get_if<UsageError>(&parsed))
+        return std::move(error->problem);
+    Arguments& arguments = std::get<Arguments>(parsed);
     if (!arguments.rangeGiven && (arguments.mode == Mode::Count || arguments.mode == Mode::Partners))
         return std::string("the range to count is not given: --range [FIRST-]LAST");
-    return arguments;
+    return std::move(arguments);
 }
 
 // The largest peak resident memory of any rank, in MiB.

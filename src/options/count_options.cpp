@@ -148,40 +148,6 @@ std::optional<std::string> fileLooksLikeOption(std::string_view option, const st
         + escapedForMessage(value) + " for a file of that name";
 }
 
-const std::vector<CountOption> CountOptionTable = {
-    {"--range", "[FIRST-]LAST", "a range of numbers",
-        "pair FIRST (1 if not given, 0 or more) to LAST instead, an even\n"
-        "count of at most 1000 numbers (also --range=...)"},
-    {"--threads", "N", "a number of threads",
-        "count with N threads (if not given, every core the process may run\n"
-        "on)"},
-    {"--memory", "SIZE", "a size such as 8G",
-        "stop the count with a clear line when its tables would pass SIZE (8G\n"
-        "if not given)"},
-    {"--piece", "K/M", "K/M",
-        "count piece K of M (with --count or --partners); the counts of the M\n"
-        "pieces add up to the whole, for each partner too"},
-    {"--checkpoint", "FILE", "a FILE",
-        "with --count, save the count's states into FILE every 5 minutes and\n"
-#ifdef _WIN32
-        "when it is stopped (Ctrl+C or Ctrl+Break)"},
-#else
-        "when it is stopped (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGUSR1,\n"
-        "SIGUSR2 or SIGALRM, as a batch scheduler sends before a job's time runs\n"
-        "out)"},
-#endif
-    {"--resume", "FILE", "a FILE",
-        "with --count, go on from its checkpoint, refused when it is damaged or\n"
-        "of another range or piece"},
-};
-
-const CountOption* countOption(std::string_view name)
-{
-    const auto found = std::find_if(CountOptionTable.begin(), CountOptionTable.end(),
-        [&](const CountOption& option) { return option.name == name; });
-    return found == CountOptionTable.end() ? nullptr : &*found;
-}
-
 std::optional<std::string> setCountOption(CountOptions& options, std::string_view name, const std::string& value)
 {
     if (name == "--range") {
@@ -226,37 +192,6 @@ std::string partnersText(const PartnersOutcome& counted, Range range, Piece piec
         text += piece.of > 1 ? " of " + pieceName + "\n" : "\n";
     }
     return text;
-}
-
-std::string countOptionsUsage(bool withRange)
-{
-    std::string usage;
-    for (const CountOption& option : CountOptionTable) {
-        if (withRange || std::string_view(option.name) != "--range")
-            usage += std::string(usage.empty() ? "" : " ") + "[" + option.name + " " + option.value + "]";
-    }
-    return usage;
-}
-
-// Each option and its value, then its help from the 16th column, or on the next line where they
-// are longer.
-std::string countOptionsHelp(bool withRange)
-{
-    constexpr std::size_t HelpColumn = 15;
-    std::string help;
-    for (const CountOption& option : CountOptionTable) {
-        if (!withRange && std::string_view(option.name) == "--range")
-            continue;
-        const std::string named = std::string("  ") + option.name + " " + option.value;
-        std::string_view lines = option.help;
-        for (bool first = true; !lines.empty(); first = false) {
-            const std::size_t end = std::min(lines.find('\n'), lines.size());
-            help += first ? named + "  " : std::string(HelpColumn, ' ');
-            help += std::string(lines.substr(0, end)) + "\n";
-            lines.remove_prefix(std::min(end + 1, lines.size()));
-        }
-    }
-    return help;
 }
 
 std::variant<Range, std::string> parseRange(std::string_view text)

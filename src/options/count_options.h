@@ -1,6 +1,5 @@
 // What both command lines (koravel-report and koravel-count-mpi) take alike: the range, the
-// options that say how a count runs, one table of them for the parsing and the help, and an
-// argument as a message may show it.
+// options that say how a count runs and their values, and an argument as a message may show it.
 #pragma once
 
 #include "count/pairing_count.h"
@@ -37,25 +36,8 @@ struct CountOptions {
     std::string resumePath;
 };
 
-struct CountOption {
-    const char* name;  // "--threads"
-    const char* value;  // "N", as the help shows it
-    const char* needs;  // "a number of threads", as a missing value is told
-    const char* help;  // lines of the help, after the option and its value
-};
-
-// Every count option, in the order of the help.
-extern const std::vector<CountOption> CountOptionTable;
-
-// The option of that name, if it is a count option.
-const CountOption* countOption(std::string_view name);
-
 // Sets the count option from its value; the problem, one line, where the value is not one.
 std::optional<std::string> setCountOption(CountOptions& options, std::string_view name, const std::string& value);
-
-// "[--range [FIRST-]LAST]" and the others, for a usage line, and their lines of the help.
-std::string countOptionsUsage(bool withRange);
-std::string countOptionsHelp(bool withRange);
 
 // "26" for 1 to 26, "0-25": an even count of numbers from 0 up; otherwise the problem.
 std::variant<Range, std::string> parseRange(std::string_view text);

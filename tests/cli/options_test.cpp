@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace koravel {
 namespace {
 
@@ -111,6 +113,30 @@ TEST(Options, NamesTheProblemWithARange)
         ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << problem;
         EXPECT_EQ(std::get<UsageError>(parsed).problem, problem);
     }
+}
+
+// koravel-count-mpi takes the options of the same table that are its own, and no others.
+TEST(Options, GivesEachProgramItsOwnOptionsOfTheOneTable)
+{
+    const std::vector<std::tuple<Program, std::vector<std::string>, std::string>> refused = {
+        {Program::Report, {"--count", "--stats"}, "unknown option '--stats'"},
+        {Program::CountMpi, {"--all"}, "unknown option '--all'"},
+        {Program::CountMpi, {"--svg", "a.svg"}, "unknown option '--svg'"},
+        {Program::CountMpi, {"--help", "--stats"}, "'--stats' means something only with '--count' or '--partners'"},
+        {Program::CountMpi, {"--partners", "--checkpoint", "c"}, "'--checkpoint' means something only with '--count'"},
+        {Program::CountMpi, {"--version", "--threads", "2"},
+            "'--threads' means something only with '--count' or '--partners'"},
+    };
+    for (const auto& [program, arguments, problem] : refused) {
+        const auto parsed = parseCommandLine(program, arguments);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << problem;
+        EXPECT_EQ(std::get<UsageError>(parsed).problem, problem);
+    }
+    const auto counted = parseCommandLine(Program::CountMpi, {"--range=40", "--stats", "--threads", "2"});
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(counted)) << std::get<UsageError>(counted).problem;
+    EXPECT_EQ(std::get<CommandLine>(counted).mode, Mode::Count) << "counting is koravel-count-mpi's default";
+    EXPECT_TRUE(std::get<CommandLine>(counted).stats);
+    EXPECT_EQ(std::get<CommandLine>(counted).threads, 2U);
 }
 
 }  // namespace

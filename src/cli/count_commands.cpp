@@ -31,7 +31,7 @@ std::optional<int> failed(const CountOutcome& outcome, std::ostream& err)
 {
     const std::optional<CountEnding> ending = endingOf(outcome);
     if (ending)
-        err << "koravel-report: " << ending->line << '\n';
+        tell(err, Program::Report, ending->line);
     return ending ? std::optional(ending->status) : std::nullopt;
 }
 
@@ -144,7 +144,7 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
     CountSettings settings = countSettingsOf(options);
     CheckpointFiles files;
     if (const auto problem = files.open(options.resumePath, options.checkpointPath, settings)) {
-        err << "koravel-report: " << *problem << '\n';
+        tell(err, Program::Report, *problem);
         return ExitFailure;
     }
     const CountOutcome outcome = countRangeShowingProgress(options, settings);
@@ -198,14 +198,15 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
     if (const auto status = failed(outcome, err))
         return *status;
     if (outcome.count > static_cast<PairingCount>(options.listLimit)) {
-        err << "koravel-report: there are " << toDecimal(outcome.count) << " pairings, more than " << options.listLimit
-            << "; --all=" << toDecimal(outcome.count) << " lists them all\n";
+        tell(err, Program::Report,
+            "there are " + toDecimal(outcome.count) + " pairings, more than " + std::to_string(options.listLimit)
+                + "; --all=" + toDecimal(outcome.count) + " lists them all");
         return ExitFailure;
     }
     if (outcome.count == 0)
         return noPairing(options, out);
     if (!PairingLister(options.range.first, options.range.last, out).list()) {
-        err << "koravel-report: stopped\n";
+        tell(err, Program::Report, "stopped");
         return ExitStopped;
     }
     return 0;

@@ -44,7 +44,8 @@ public:
 
 int usageError(const std::string& problem)
 {
-    std::cerr << "koravel-report: " << problem << '\n' << usageLine() << '\n';
+    tell(std::cerr, Program::Report, problem);
+    std::cerr << usageLine() << '\n';
     return ExitUsage;
 }
 
@@ -117,8 +118,7 @@ std::filesystem::path pathOf(const std::string& option)
 
 int cannotWrite(const std::string& path, const std::string& failure)
 {
-    std::cerr << "koravel-report: cannot write '" << escapedForMessage(path) << "': " << escapedForMessage(failure)
-              << '\n';
+    tell(std::cerr, Program::Report, "cannot write " + inQuotes(path) + ": " + failure);
     return ExitFailure;
 }
 
@@ -132,7 +132,7 @@ int writeOutput(const std::string& path, const std::function<std::string()>& mak
     if (outcome.failure)
         return cannotWrite(path, *outcome.failure);
     for (const std::string& warning : outcome.warnings)
-        std::cerr << "koravel-report: warning: " << escapedForMessage(warning) << '\n';
+        tell(std::cerr, Program::Report, "warning: " + warning);
     return 0;
 }
 
@@ -207,12 +207,12 @@ int main(int argc, char* argv[])
     } catch (const std::bad_alloc&) {
         // A file is written whole or not at all, so nothing of it is left.
         std::cout.flush();
-        std::cerr << "koravel-report: not enough memory to finish; no file was written\n";
+        tell(std::cerr, Program::Report, "not enough memory to finish; no file was written");
         return ExitFailure;
     }
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << "koravel-report: cannot write to standard output\n";
+        tell(std::cerr, Program::Report, "cannot write to standard output");
         return ExitFailure;
     }
     return status;

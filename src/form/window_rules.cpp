@@ -1,6 +1,8 @@
 // The window's rules in plain arithmetic: placement, scaling, contrast in linear light with a
-// walk along the colour's lightness, and UTF-8 decoding.
+// walk along the colour's lightness, and texts as UTF-16.
 #include "form/window_rules.h"
+
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -75,26 +77,6 @@ Rgb fromHsl(const Hsl& hsl)
 }
 
 // The code point that starts at text[at], moving at past it; U+FFFD for a malformed sequence.
-char32_t decodeUtf8(std::string_view text, std::size_t& at)
-{
-    const auto byte = [&](std::size_t index) {
-        return static_cast<unsigned char>(text[index]);
-    };
-    const unsigned char lead = byte(at++);
-    if (lead < 0x80)
-        return lead;
-    const int trailing = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (trailing < 0)
-        return U'\uFFFD';
-    char32_t code = lead & (0x3F >> trailing);
-    for (int i = 0; i < trailing; ++i) {
-        if (at == text.size() || (byte(at) & 0xC0) != 0x80)
-            return U'\uFFFD';
-        code = (code << 6) | (byte(at++) & 0x3F);
-    }
-    return code > 0x10FFFF ? U'\uFFFD' : code;
-}
-
 void appendUtf16(std::u16string& text, char32_t code)
 {
     if (code < 0x10000) {
@@ -168,10 +150,12 @@ std::u16string windowsText(std::string_view utf8)
 {
     std::u16string text;
     for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t code = decodeUtf8(utf8, at);
+        const CodePoint read = codePointAt(utf8, at);
+        const char32_t code = read.wellFormed ? read.code : U'\uFFFD';
         if (code == U'\n')
             text += u'\r';
         appendUtf16(text, code);
+        at += read.length;
     }
     return text;
 }

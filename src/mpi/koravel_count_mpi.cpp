@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -134,8 +133,8 @@ public:
 
     [[noreturn]] void abandon(const std::string& reason) override
     {
-        std::fprintf(stderr, "koravel-count-mpi: rank %u: %s\n", rank_, reason.c_str());
-        std::fflush(stderr);
+        tell(std::cerr, Program::CountMpi, "rank " + std::to_string(rank_) + ": " + reason);
+        std::cerr.flush();
         MPI_Abort(MPI_COMM_WORLD, ExitFailure);
         std::abort();
     }
@@ -155,7 +154,7 @@ public:
         MPI_Bcast(text.data(), static_cast<int>(length), MPI_CHAR, static_cast<int>(lowest), MPI_COMM_WORLD);
         if (rank_ == 0) {
             const std::string from = lowest == 0 ? "" : "rank " + std::to_string(lowest) + ": ";
-            std::cerr << "koravel-count-mpi: " << from << text << '\n';
+            tell(std::cerr, Program::CountMpi, from + text);
         }
         return true;
     }
@@ -279,7 +278,7 @@ private:
         if (peers_.sayFromLowest(own ? std::optional(ending->line) : std::nullopt))
             return ExitFailure;
         if (ending && peers_.rank() == 0)
-            std::cerr << "koravel-count-mpi: " << ending->line << '\n';
+            tell(std::cerr, Program::CountMpi, ending->line);
         return ending ? std::optional(ending->status) : std::nullopt;
     }
 
@@ -315,13 +314,15 @@ int countOnRanks(const std::vector<std::string>& given)
     const bool first = peers.rank() == 0;
     if (!peers.agree(hashOf(given))) {
         if (first)
-            std::cerr << "koravel-count-mpi: the ranks were not given the same arguments; give every rank the same\n";
+            tell(std::cerr, Program::CountMpi, "the ranks were not given the same arguments; give every rank the same");
         return ExitUsage;
     }
     const auto parsed = parseArguments(given);
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        if (first)
-            std::cerr << "koravel-count-mpi: " << *problem << '\n' << usageLine() << '\n';
+        if (first) {
+            tell(std::cerr, Program::CountMpi, *problem);
+            std::cerr << usageLine() << '\n';
+        }
         return ExitUsage;
     }
     const Arguments& arguments = std::get<Arguments>(parsed);
@@ -344,7 +345,7 @@ int main(int argc, char* argv[])
     MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
     int status = ExitFailure;
     if (provided < MPI_THREAD_FUNNELED) {
-        std::cerr << "koravel-count-mpi: this MPI cannot be used with threads (MPI_THREAD_FUNNELED)\n";
+        tell(std::cerr, Program::CountMpi, "this MPI cannot be used with threads (MPI_THREAD_FUNNELED)");
     } else {
         try {
             status = countOnRanks(std::vector<std::string>(argv + 1, argv + argc));

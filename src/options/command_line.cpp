@@ -250,6 +250,16 @@ std::string optionsSynopsis(Program program)
     return synopsis;
 }
 
+std::string_view programName(Program program)
+{
+    return program == Program::Report ? "koravel-report" : "koravel-count-mpi";
+}
+
+void tell(std::ostream& err, Program program, std::string_view line)
+{
+    err << programName(program) << ": " << escapedForMessage(line) << '\n';
+}
+
 std::string optionsHelp(Program program)
 {
     constexpr std::size_t HelpColumn = 15;

@@ -6,6 +6,7 @@
 #include "options/count_options.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -58,6 +59,14 @@ std::variant<CommandLine, UsageError> parseCommandLine(Program program, const st
 
 // "[--range [FIRST-]LAST] [--final | --verify | ...] [--threads N] ...", for a usage line.
 std::string optionsSynopsis(Program program);
+
+// "koravel-report" or "koravel-count-mpi".
+std::string_view programName(Program program);
+
+// Writes "koravel-report: LINE" and a newline to err, the line escaped as escapedForMessage
+// escapes it (which leaves what it has escaped as it is), so that nothing in it can steer the
+// terminal or end the line early.
+void tell(std::ostream& err, Program program, std::string_view line);
 
 // A line or more for each option: the option and its value, then its help from the 16th column,
 // or after two blanks where they are longer.

@@ -1,6 +1,7 @@
 #include "options/count_options.h"
 
 #include "search/range_search.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,42 +26,6 @@ std::string controlEscape(char c)
     case '\t': return "\\t";
     default: return hexEscape("\\x%02x", static_cast<unsigned char>(c));
     }
-}
-
-// The length of the well-formed UTF-8 sequence that text starts with, 0 for none: overlong
-// forms, surrogates and code points past U+10FFFF are not UTF-8.
-std::size_t utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t index) {
-        return static_cast<unsigned char>(text[index]);
-    };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2
-        : lead >= 0xE0 && lead <= 0xEF                      ? 3
-        : lead >= 0xF0 && lead <= 0xF4                      ? 4
-                                                            : 0;
-    if (length == 0 || text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    }
-    const unsigned char second = byte(1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
-        || (lead == 0xF4 && second > 0x8F))
-        return 0;
-    return length;
-}
-
-char32_t decodedUtf8(std::string_view sequence)
-{
-    const auto lead = static_cast<unsigned char>(sequence[0]);
-    char32_t code = lead & (0x7F >> sequence.size());
-    for (std::size_t i = 1; i < sequence.size(); ++i)
-        code = (code << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
-    return code;
 }
 
 // C1 controls, and the marks and embeddings that reorder text on a terminal.
@@ -94,17 +59,17 @@ std::string escapedForMessage(std::string_view argument)
 {
     std::string shown;
     for (std::size_t at = 0; at < argument.size();) {
-        const std::size_t length = utf8SequenceLength(argument.substr(at));
+        const CodePoint read = codePointAt(argument, at);
         const auto byte = static_cast<unsigned char>(argument[at]);
-        if (length == 0) {
-            shown += hexEscape("\\x%02x", byte);  // not UTF-8
-        } else if (length == 1) {
+        if (!read.wellFormed) {
+            shown += hexEscape("\\x%02x", byte);
+        } else if (read.length == 1) {
             shown += byte < 0x20 || byte == 0x7f ? controlEscape(argument[at]) : std::string(1, argument[at]);
         } else {
-            const char32_t code = decodedUtf8(argument.substr(at, length));
-            shown += isControlOrBidi(code) ? hexEscape("\\u%04x", code) : std::string(argument.substr(at, length));
+            shown += isControlOrBidi(read.code) ? hexEscape("\\u%04x", read.code)
+                                                : std::string(argument.substr(at, read.length));
         }
-        at += length == 0 ? 1 : length;
+        at += read.length;
     }
     return shown;
 }

@@ -131,10 +131,13 @@ TEST(WindowRules, GivesTextsAsUtf16)
     EXPECT_EQ(windowsText("one\n\ntwo\n"), u"one\r\n\r\ntwo\r\n") << "the memo's lines";
     EXPECT_EQ(windowsText("\xce\xa9mega \xe6\x97\xa5\xe6\x9c\xac"), u"\u03a9mega \u65e5\u672c");
     EXPECT_EQ(windowsText("\xf0\x9f\x92\x83"), u"\U0001F483") << "a surrogate pair";
+    // By the messages' rule: each byte of what is not UTF-8 stands alone.
     EXPECT_EQ(windowsText("a\xff"
                           "b\xe6\x97"),
-        u"a\ufffdb\ufffd")
+        u"a\ufffdb\ufffd\ufffd")
         << "malformed bytes";
+    EXPECT_EQ(windowsText("\xc0\xaf"), u"\ufffd\ufffd") << "an overlong '/'";
+    EXPECT_EQ(windowsText("\xed\xa0\x80"), u"\ufffd\ufffd\ufffd") << "a surrogate";
     EXPECT_EQ(reportLineText(" 1+15= 16"), u" 1+15= 16");
     EXPECT_EQ(reportLineText("\xe9"), u"\u00e9") << "Latin-1, a byte to a character";
 }

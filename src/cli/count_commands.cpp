@@ -1,15 +1,16 @@
 // Counting for the command line: the count with its progress line and checkpoints, the partners
-// of the lowest number, and every pairing listed by backtracking when they are few.
+// of the lowest number, and every pairing listed when they are few.
 #include "cli/count_commands.h"
 
 #include "count/pairing_count.h"
+#include "count/pairing_list.h"
 #include "options/checkpoint_files.h"
 #include "options/count_console.h"
 #include "report/report_text.h"
 #include "report/verification.h"
-#include "search/square_sum_graph.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,97 +36,23 @@ std::optional<int> failed(const CountOutcome& outcome, std::ostream& err)
     return ending ? std::optional(ending->status) : std::nullopt;
 }
 
-// Every pairing, the lowest free number paired with each partner in turn, each written as it is
-// found; a branch ends as soon as a free number has no free partner left, and the whole at once
-// on Ctrl+C.
-class PairingLister {
-public:
-    PairingLister(int first, int last, std::ostream& out)
-        : graph_(first, last),
-          out_(out),
-          partner_(static_cast<std::size_t>(graph_.size()), -1),
-          freePartners_(partner_.size())
-    {
-        for (int number = first; number <= last; ++number)
-            freePartners_[index(number)] = static_cast<int>(graph_.partnersOf(number).size());
+// "1+3 2+7 ...": each couple once, by its lower number.
+std::string pairingLine(int first, std::span<const int> partners)
+{
+    std::string line;
+    for (std::size_t at = 0; at < partners.size(); ++at) {
+        const int number = first + static_cast<int>(at);
+        if (number > partners[at])
+            continue;
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+        if (!line.empty())
+            line += ' ';
+        line += std::to_string(number);
+        line += '+';
+        line += std::to_string(partners[at]);
     }
-
-    // False when stopped.
-    bool list() { return listFrom(0); }
-
-private:
-    std::size_t index(int number) const { return static_cast<std::size_t>(number - graph_.first()); }
-
-    bool listFrom(std::size_t lowest)
-    {
-        while (lowest < partner_.size() && partner_[lowest] >= 0)
-            ++lowest;
-        if (lowest == partner_.size()) {
-            write();
-            return true;
-        }
-        if (stopRequested())
-            return false;
-        const int number = graph_.first() + static_cast<int>(lowest);
-        for (const int other : graph_.partnersOf(number)) {
-            if (other < number || partner_[index(other)] >= 0)
-                continue;
-            const bool open = pair(number, other);
-            const bool going = !open || listFrom(lowest + 1);
-            unpair(number, other);
-            if (!going)
-                return false;
-        }
-        return true;
-    }
-
-    // Pairs the two; false when a free number is then left without a free partner.
-    bool pair(int a, int b)
-    {
-        partner_[index(a)] = b;
-        partner_[index(b)] = a;
-        bool open = true;
-        for (const int number : {a, b}) {
-            for (const int other : graph_.partnersOf(number)) {
-                if (--freePartners_[index(other)] == 0 && partner_[index(other)] < 0)
-                    open = false;
-            }
-        }
-        return open;
-    }
-
-    void unpair(int a, int b)
-    {
-        for (const int number : {a, b}) {
-            for (const int other : graph_.partnersOf(number))
-                ++freePartners_[index(other)];
-        }
-        partner_[index(a)] = -1;
-        partner_[index(b)] = -1;
-    }
-
-    void write()
-    {
-        std::string line;
-        for (std::size_t at = 0; at < partner_.size(); ++at) {
-            const int number = graph_.first() + static_cast<int>(at);
-            if (number > partner_[at])
-                continue;
-            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
-            if (!line.empty())
-                line += ' ';
-            line += std::to_string(number);
-            line += '+';
-            line += std::to_string(partner_[at]);
-        }
-        out_ << line << '\n';
-    }
-
-    const SquareSumGraph graph_;
-    std::ostream& out_;
-    std::vector<int> partner_;  // by number less first, -1 while free
-    std::vector<int> freePartners_;  // how many of each number's partners are free
-};
+    return line;
+}
 
 CountOutcome countRangeShowingProgress(const Options& options, const CountSettings& settings)
 {
@@ -152,19 +79,6 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
         return *status;
     out << toDecimal(outcome.count) << '\n';
     return 0;
-}
-
-std::optional<PairingTally> quickTally(int first, int last)
-{
-    if (last - first + 1 > TalliedNumbersAtMost)
-        return std::nullopt;
-    const PartnersOutcome counted = countPartners(numbersOf(first, last));
-    if (counted.whole.failure || counted.whole.stopped)
-        return std::nullopt;
-    PairingTally tally{toDecimal(counted.whole.count), {}};
-    for (const auto& [partner, count] : counted.partners)
-        tally.partners.emplace_back(partner, toDecimal(count));
-    return tally;
 }
 
 std::optional<unsigned> partnersPiecesOf(int first, int last)
@@ -205,7 +119,9 @@ int printAllPairings(const Options& options, std::ostream& out, std::ostream& er
     }
     if (outcome.count == 0)
         return noPairing(options, out);
-    if (!PairingLister(options.range.first, options.range.last, out).list()) {
+    const bool listed = listPairings(options.range.first, options.range.last, stopRequested(),
+        [&](std::span<const int> partners) { out << pairingLine(options.range.first, partners) << '\n'; });
+    if (!listed) {
         tell(err, Program::Report, "stopped");
         return ExitStopped;
     }

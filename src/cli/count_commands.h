@@ -15,11 +15,6 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err);
 int printPartners(const Options& options, std::ostream& out, std::ostream& err);
 int printAllPairings(const Options& options, std::ostream& out, std::ostream& err);
 
-// How many pairings first to last has, and in how many the hostess dances with each partner,
-// where the counter finds them at once (up to TalliedNumbersAtMost numbers); nothing where not.
-inline constexpr int TalliedNumbersAtMost = 64;
-std::optional<PairingTally> quickTally(int first, int last);
-
 // Where it does not find them at once, the fewest pieces in which --partners counts them on the
 // default memory (1: all at once), none where no number of them does. Planned only up to
 // PlannedNumbersAtMost numbers: past them no order is narrow enough (1 to 300 keeps 106 waiting

@@ -1,6 +1,7 @@
 // koravel-report: the pairing search on the command line.
 #include "cli/count_commands.h"
 #include "cli/options.h"
+#include "count/pairing_list.h"
 #include "files/atomic_file.h"
 #include "render/pairing_graph_svg.h"
 #include "render/steps_page.h"
@@ -71,7 +72,10 @@ std::optional<PairingTally> tallyOf(const Report& report)
 {
     if (!report.paired || report.finding.only)
         return std::nullopt;
-    return quickTally(report.first, report.last);
+    const auto counted = quickTally(report.first, report.last);
+    if (!counted)
+        return std::nullopt;
+    return PairingTally{counted->whole.count, counted->partners};
 }
 
 Report recordWithTally(const Options& options)
@@ -89,10 +93,8 @@ int printReport(const Options& options, bool showProgress)
     StdoutReportList lines;
     ReportWriter writer(lines);
     replay(report, writer);
-    if (const auto tally = tallyOf(report)) {
-        lines.append("");
-        lines.append(tallyLine(report.first, *tally));
-    }
+    if (const auto tally = tallyOf(report))
+        writer.tallied(*tally);
     return 0;
 }
 

@@ -611,17 +611,6 @@ std::string aboutSize(double bytes)
     return text;
 }
 
-std::string toDecimal(PairingCount count)
-{
-    std::string digits;
-    do {
-        digits += static_cast<char>('0' + static_cast<int>(count % 10));
-        count /= 10;
-    } while (count != 0);
-    std::reverse(digits.begin(), digits.end());
-    return digits;
-}
-
 std::vector<int> numbersOf(int first, int last)
 {
     std::vector<int> numbers;

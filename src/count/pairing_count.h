@@ -3,6 +3,8 @@
 // numbers that keeps only those still waiting for a partner.
 #pragma once
 
+#include "search/pairing_total.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -15,10 +17,6 @@
 #include <vector>
 
 namespace koravel {
-
-__extension__ typedef unsigned __int128 PairingCount;
-
-std::string toDecimal(PairingCount count);
 
 // Piece index of pieces: the states of the widest turn are split among the pieces, and their
 // counts add up to the whole.

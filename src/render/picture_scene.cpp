@@ -226,8 +226,8 @@ std::string hostessRow(const Report& report, int partner)
         = "the hostess, " + std::to_string(report.first) + ", dances with " + std::to_string(partner);
     if (hostessPartnerIsCertain(report))
         return "the answer: " + dances;
-    return "in this pairing, " + (report.tally ? "one of " + report.tally->pairings : "not the only one") + ", "
-        + dances;
+    return "in this pairing, " + (report.tally ? "one of " + toDecimal(report.tally->pairings) : "not the only one")
+        + ", " + dances;
 }
 
 // The hostess's couple is drawn thicker and her partner ringed: the puzzle's answer, where it is

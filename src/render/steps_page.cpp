@@ -147,7 +147,8 @@ std::string noPairingCause(const Report& read)
 std::string otherPairings(const Report& read)
 {
     if (read.tally)
-        return "It is one of " + read.tally->pairings + " pairings: she dances " + partnersText(*read.tally) + ".";
+        return "It is one of " + toDecimal(read.tally->pairings) + " pairings: she dances " + partnersText(*read.tally)
+            + ".";
     const std::string command
         = "koravel-report --range " + std::to_string(read.first) + "-" + std::to_string(read.last) + " --partners";
     if (!read.partnersPieces)
@@ -274,12 +275,7 @@ public:
         writer_.finalAssignment(partners, finding);
     }
 
-    // The count of all pairings, after the report, where it was counted.
-    void tallied(int hostess, const PairingTally& tally)
-    {
-        append("");
-        append(tallyLine(hostess, tally));
-    }
+    void tallied(const PairingTally& tally) { writer_.tallied(tally); }
 
     std::string json()
     {
@@ -415,7 +411,7 @@ std::string reportData(const Report& read)
     ReportData data;
     replay(read, data);
     if (read.tally)
-        data.tallied(read.first, *read.tally);
+        data.tallied(*read.tally);
     return data.json();
 }
 

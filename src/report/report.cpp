@@ -43,7 +43,7 @@ bool hostessPartnerIsCertain(const Report& report)
     if (!report.tally)
         return false;
     const auto& partners = report.tally->partners;
-    return std::count_if(partners.begin(), partners.end(), [](const auto& share) { return share.second != "0"; }) == 1;
+    return std::count_if(partners.begin(), partners.end(), [](const auto& share) { return share.second != 0; }) == 1;
 }
 
 void ReportRecorder::searchBegins(int first, int last)

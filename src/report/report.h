@@ -2,6 +2,7 @@
 // assignment, recorded from the search as it runs.
 #pragma once
 
+#include "search/pairing_total.h"
 #include "search/search_listener.h"
 
 #include <optional>
@@ -37,10 +38,10 @@ struct Pass {
 };
 
 // How many pairings a range has, and in how many of them the hostess dances with each partner
-// she has in any, the partners ascending; counted apart from the search, in decimal.
+// she has in any, the partners ascending; counted apart from the search.
 struct PairingTally {
-    std::string pairings;
-    std::vector<std::pair<int, std::string>> partners;
+    PairingCount pairings = 0;
+    std::vector<std::pair<int, PairingCount>> partners;
 };
 
 struct Report {

@@ -189,9 +189,9 @@ std::string partnersText(const PairingTally& tally)
 {
     std::vector<std::string> shares;
     for (const auto& [partner, pairings] : tally.partners) {
-        if (pairings != "0")
+        if (pairings != 0)
             shares.push_back(
-                "with " + std::to_string(partner) + " in " + pairings + (shares.empty() ? " of them" : ""));
+                "with " + std::to_string(partner) + " in " + toDecimal(pairings) + (shares.empty() ? " of them" : ""));
     }
     std::string text;
     for (std::size_t i = 0; i < shares.size(); ++i)
@@ -201,8 +201,14 @@ std::string partnersText(const PairingTally& tally)
 
 std::string tallyLine(int hostess, const PairingTally& tally)
 {
-    return "This pairing is one of " + tally.pairings + ": " + std::to_string(hostess) + " dances "
+    return "This pairing is one of " + toDecimal(tally.pairings) + ": " + std::to_string(hostess) + " dances "
         + partnersText(tally) + ".";
+}
+
+void ReportWriter::tallied(const PairingTally& tally)
+{
+    lines_.append("");
+    lines_.append(tallyLine(first_, tally));
 }
 
 void ReportWriter::searchBegins(int first, int last)

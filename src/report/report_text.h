@@ -73,6 +73,9 @@ public:
     void choice(int x, int y, int candidateCount, bool forced) override;
     void finalAssignment(std::span<const int> partners, const Finding& finding) override;
     void noPairing(int withoutPartner) override;
+    // After the report, where the pairing is not the only one: a blank line, then how many
+    // pairings there are and with whom the hostess dances in how many.
+    void tallied(const PairingTally& tally);
 
 private:
     ReportList& lines_;

@@ -115,9 +115,9 @@ TEST(PictureScene, ClaimsTheAnswerOnlyWhereItIsTheSameInEveryPairing)
 {
     Report many = recordRangeSearch(1, 26, true);
     Report counted = many;
-    counted.tally = PairingTally{"6", {{3, "0"}, {8, "0"}, {15, "3"}, {24, "3"}}};
+    counted.tally = PairingTally{6, {{3, 0}, {8, 0}, {15, 3}, {24, 3}}};
     Report oneShare = many;
-    oneShare.tally = PairingTally{"6", {{3, "0"}, {24, "6"}}};
+    oneShare.tally = PairingTally{6, {{3, 0}, {24, 6}}};
     const std::vector<std::pair<Report, std::string>> table = {
         {recordSearch(true), "the answer: the hostess, 1, dances with 15"},
         {many, "in this pairing, not the only one, the hostess, 1, dances with 24"},

@@ -157,8 +157,7 @@ std::string otherPairings(const Report& read)
         return "It is not the only pairing: " + command + " tells with whom she dances in how many.";
     const std::string pieces = std::to_string(*read.partnersPieces);
     return "It is not the only pairing: with whom she dances in how many is counted in " + pieces + " pieces, "
-        + command + " --piece K/" + pieces + " for each K from 0 to " + std::to_string(*read.partnersPieces - 1)
-        + ", whose counts add up.";
+        + command + " --piece K/" + pieces + " for each K from 1 to " + pieces + ", whose counts add up.";
 }
 
 std::string finalSummary(const Report& read)

@@ -102,7 +102,7 @@ TEST(StepsPage, SuggestsOnlyACountThatFinishes)
         {1U, "It is not the only pairing: " + command + " tells with whom she dances in how many."},
         {16U,
             "It is not the only pairing: with whom she dances in how many is counted in 16 pieces, " + command
-                + " --piece K/16 for each K from 0 to 15, whose counts add up."},
+                + " --piece K/16 for each K from 1 to 16, whose counts add up."},
         {std::nullopt, "It is not the only pairing; they are too many for koravel-report to count."},
     };
     for (const auto& [pieces, text] : table) {

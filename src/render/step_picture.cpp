@@ -94,7 +94,7 @@ struct StepChanges {
     std::string description;
     std::vector<CoupleChange> couples;
     std::vector<std::pair<int, int>> badges;  // element of the pairings, pass or 0
-    std::vector<int> flippedNumbers;  // taken or freed, by their offsets in the range
+    std::vector<int> takenToggled;  // taken or freed, by their offsets in the range
     long legendHeight = 0;
     std::vector<int> rings;
     std::vector<int> outlines;
@@ -205,7 +205,7 @@ private:
             taken[static_cast<std::size_t>(number - geometry_.first)] = true;
         for (std::size_t offset = 0; offset < taken.size(); ++offset) {
             if (taken[offset] != taken_[offset])
-                changes.flippedNumbers.push_back(static_cast<int>(offset));
+                changes.takenToggled.push_back(static_cast<int>(offset));
         }
         taken_ = taken;
     }
@@ -345,6 +345,7 @@ void appendNumbers(std::string& json, const char* name, const std::vector<int>& 
     appendJsonArray(json, name, numbers, jsonNumber);
 }
 
+// The picture's part of the page's data, whose keys docs/page-data.md lists.
 std::string PictureChanges::json() const
 {
     // The elements are numbered through the three groups in turn.
@@ -366,22 +367,22 @@ std::string PictureChanges::json() const
     for (const StepChanges& step : steps_) {
         if (&step != &steps_.front())
             json += ",\n";
-        json += "{\"h\":" + scriptJsonString(step.heading) + ",\"t\":" + scriptJsonString(step.description)
-            + ",\"y\":" + std::to_string(step.legendHeight);
+        json += "{\"heading\":" + scriptJsonString(step.heading) + ",\"description\":"
+            + scriptJsonString(step.description) + ",\"legendHeight\":" + std::to_string(step.legendHeight);
         std::vector<int> couples;
         for (const CoupleChange& change : step.couples)
             couples.insert(couples.end(), {firstElement[layerIndex(change.layer)] + change.element, change.role});
-        appendNumbers(json, "c", couples);
+        appendNumbers(json, "couples", couples);
         std::vector<int> badges;
         for (const auto& [element, pass] : step.badges)
             badges.insert(badges.end(), {element, pass});
-        appendNumbers(json, "b", badges);
-        appendNumbers(json, "n", step.flippedNumbers);
-        appendNumbers(json, "r", step.rings);
-        appendNumbers(json, "o", step.outlines);
-        appendNumbers(json, "g", step.legendRows);
+        appendNumbers(json, "badges", badges);
+        appendNumbers(json, "takenToggled", step.takenToggled);
+        appendNumbers(json, "rings", step.rings);
+        appendNumbers(json, "outlines", step.outlines);
+        appendNumbers(json, "legendRows", step.legendRows);
         appendNumbers(
-            json, "f", {static_cast<int>(std::lround(step.focus.x)), static_cast<int>(std::lround(step.focus.y))});
+            json, "focus", {static_cast<int>(std::lround(step.focus.x)), static_cast<int>(std::lround(step.focus.y))});
         json += '}';
     }
     return json + "]}";

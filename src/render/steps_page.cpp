@@ -276,6 +276,7 @@ public:
 
     void tallied(const PairingTally& tally) { writer_.tallied(tally); }
 
+    // The report's part of the page's data, whose keys docs/page-data.md lists.
     std::string json()
     {
         closeBlock();
@@ -345,15 +346,16 @@ private:
     {
         if (!block_)
             return;
-        std::string entry = "{\"s\":" + scriptJsonString(block_->step);
-        appendLines(entry, "a", block_->before);
+        std::string entry = "{\"step\":" + scriptJsonString(block_->step);
+        appendLines(entry, "linesBefore", block_->before);
         if (!block_->candidates.empty()) {
             const std::optional<std::vector<int>> dropped = droppedFrom(lastCandidates_, block_->candidates);
             entry += ',';
-            appendJsonArray(entry, dropped ? "d" : "l", dropped ? *dropped : block_->candidates, jsonNumber);
+            appendJsonArray(entry, dropped ? "droppedCandidates" : "candidates",
+                dropped ? *dropped : block_->candidates, jsonNumber);
             lastCandidates_ = block_->candidates;
         }
-        appendLines(entry, "b", block_->after);
+        appendLines(entry, "linesAfter", block_->after);
         addEntry(entry + "}");
         block_.reset();
     }

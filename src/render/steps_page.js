@@ -1,7 +1,7 @@
 // The steps page's script: shows one step at a time, keeps it in the address (#pass=3, #final) so
 // that it can be linked and Back returns to the step before, draws the step on the page's one
 // picture from the changes each step makes, writes the report from its data, and marks exactly
-// that step's lines.
+// that step's lines. Its data's keys are listed in docs/page-data.md.
 (() => {
   "use strict";
   const data = JSON.parse(document.getElementById("page-data").textContent);
@@ -60,9 +60,9 @@
       };
       for (let at = 0; at <= index; ++at) {
         const step = steps[at];
-        for (let i = 0; i < step.c.length; i += 2) state.roles[step.c[i]] = step.c[i + 1];
-        for (let i = 0; i < step.b.length; i += 2) state.badges[step.b[i]] = step.b[i + 1];
-        step.n.forEach((offset) => { state.taken[offset] ^= 1; });
+        for (let i = 0; i < step.couples.length; i += 2) state.roles[step.couples[i]] = step.couples[i + 1];
+        for (let i = 0; i < step.badges.length; i += 2) state.badges[step.badges[i]] = step.badges[i + 1];
+        step.takenToggled.forEach((offset) => { state.taken[offset] ^= 1; });
       }
       return state;
     };
@@ -114,13 +114,15 @@
         if (taken !== shown.taken[offset]) drawNumber(offset, taken === 1);
       });
       // The rings and the proof's outlines of the step that goes are hidden, the coming one's shown.
-      [["r", rings, "ring"], ["o", outlines, "outline"]].forEach(([key, marks, name]) => {
+      [["rings", rings, "ring"], ["outlines", outlines, "outline"]].forEach(([key, marks, name]) => {
         shown.step[key].forEach((mark) => marks[mark].setAttribute("class", name + " off"));
         target.step[key].forEach((mark) => marks[mark].setAttribute("class", name));
       });
-      if (target.step.g.join() !== shown.step.g.join()) drawLegend(target.step.g, target.step.y);
-      heading.textContent = target.step.h;
-      title.textContent = target.step.t;
+      if (target.step.legendRows.join() !== shown.step.legendRows.join()) {
+        drawLegend(target.step.legendRows, target.step.legendHeight);
+      }
+      heading.textContent = target.step.heading;
+      title.textContent = target.step.description;
       shown = target;
     };
 
@@ -128,7 +130,7 @@
     const view = (index) => {
       if (!holder.classList.contains("viewed")) return;
       const scale = graph.getBoundingClientRect().width / graph.viewBox.baseVal.width;
-      const [x, y] = steps[index].f;
+      const [x, y] = steps[index].focus;
       holder.scrollTo(x * scale - holder.clientWidth / 2, y * scale - holder.clientHeight / 2);
     };
     return { holder, draw, view };
@@ -182,17 +184,17 @@
       }
       if (loose) written.append(loose);
       loose = "";
-      if (block.l) candidates = block.l;
-      if (block.d) {
-        const dropped = new Set(block.d);
+      if (block.candidates) candidates = block.candidates;
+      if (block.droppedCandidates) {
+        const dropped = new Set(block.droppedCandidates);
         candidates = candidates.filter((line) => !dropped.has(line));
       }
-      const own = block.l || block.d ? candidates.map((line) => lines[line]) : [];
-      const texts = (block.a || []).concat(own, block.b || []);
+      const own = block.candidates || block.droppedCandidates ? candidates.map((line) => lines[line]) : [];
+      const texts = (block.linesBefore || []).concat(own, block.linesAfter || []);
       reportLines += texts.length;
-      const element = blockOf(block.s, texts, height);
+      const element = blockOf(block.step, texts, height);
       written.append(element);
-      if (blocksOf.has(block.s)) blocksOf.get(block.s).push(element);
+      if (blocksOf.has(block.step)) blocksOf.get(block.step).push(element);
     });
     if (loose) written.append(loose);
     report.append(written);

@@ -576,7 +576,7 @@ const view = holder.getBoundingClientRect();
 const ids = [...document.querySelectorAll('.step-links a')].map((a) => a.getAttribute('href').slice(1));
 const step = JSON.parse(document.getElementById('page-data').textContent).picture.steps[ids.indexOf(location.hash.slice(1))];
 const named = [...holder.querySelectorAll('svg.graph circle.number')].find((circle) =>
-  Math.abs(circle.cx.baseVal.value - step.f[0]) < 1 && Math.abs(circle.cy.baseVal.value - step.f[1]) < 1);
+  Math.abs(circle.cx.baseVal.value - step.focus[0]) < 1 && Math.abs(circle.cy.baseVal.value - step.focus[1]) < 1);
 const box = named.getBoundingClientRect();
 const hostess = holder.querySelector('svg.graph circle.number.hostess').getBoundingClientRect();
 return {viewed: holder.classList.contains('viewed'), label: named.nextElementSibling.textContent,

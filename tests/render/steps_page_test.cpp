@@ -1,6 +1,5 @@
-// The steps page's markup: a section per step, one picture, and the report's data with each
-// candidate's line once. How the page behaves in a browser, and that its script writes the
-// report exactly, is tested in tests/page.
+// The steps page's markup: a section per step and one picture. Its data is parsed and checked
+// in tests/page/page_data_test.py, and how the page behaves in a browser in tests/page.
 #include "occurrences.h"
 #include "render/markup_escape.h"
 #include "render/steps_page.h"
@@ -26,33 +25,14 @@ TEST(MarkupEscape, EscapesJsonSoThatNoTextEndsItsElement)
     EXPECT_EQ(scriptJsonString(" 1+15= 16"), "\" 1+15= 16\"");
 }
 
-TEST(StepsPage, HasASectionForEachStepAndItsReportLines)
+TEST(StepsPage, HasASectionForEachStep)
 {
     const std::string page = renderStepsPage(recordSearch(true));
     for (const char* step : {"pass=1", "pass=2", "pass=3", "pass=4", "pass=5", "pass=6", "pass=7", "final"}) {
         EXPECT_EQ(occurrences(page, "<section class=\"step\" id=\"" + std::string(step) + "\">"), 1U) << step;
-        EXPECT_EQ(occurrences(page, "{\"s\":\"" + std::string(step) + "\""), 1U) << "one block of lines: " << step;
     }
     EXPECT_NE(page.find("The hostess, 1, dances with 15."), std::string::npos);
     EXPECT_EQ(occurrences(page, "<svg role=\"img\" class=\"graph\""), 1U) << "one picture for all steps";
-}
-
-// A candidate's line is written once; each later pass says which of the pass before's it drops.
-TEST(StepsPage, WritesEachCandidateLineOnce)
-{
-    const std::string page = renderStepsPage(recordSearch(true));
-    EXPECT_EQ(occurrences(page, "\" 1+ 3=  4\""), 1U);
-    EXPECT_EQ(occurrences(page, "\"12+13= 25\""), 1U);
-    EXPECT_EQ(occurrences(page, ",\"l\":["), 1U) << "pass 1 lists its candidates";
-    EXPECT_EQ(occurrences(page, ",\"d\":["), 5U) << "passes 2 to 6 drop some; pass 7 has none";
-}
-
-TEST(StepsPage, GivesEachCoupleRuledOutAndTriedALineOfItsOwn)
-{
-    const std::string page = renderStepsPage(recordRangeSearch(1, 38, true));
-    EXPECT_EQ(occurrences(page, "{\"s\":\"pass=11.1\",\"a\":[\"Ruled out  3+ 1=  4: "), 1U) << "3+1 ruled out";
-    EXPECT_EQ(occurrences(page, "{\"s\":\"pass=11.2\",\"a\":[\"Forced, the rest ruled out:  3+22= 25\"]}"), 1U)
-        << "the next couple, forced";
 }
 
 std::string sectionOf(const std::string& page, const std::string& step)

@@ -1,15 +1,15 @@
 #!/usr/bin/python3
-"""--help, the manual and the README say the same of what --verify's exit status means, and
+"""--help, the manual and docs/counting.md say the same of what --verify's exit status means, and
 koravel-report does it: 0 where the report's word holds (the only pairing, one of many, none),
 1 where the count cannot finish.
-usage: verify_words_test.py KORAVEL_REPORT MAN_PAGE README"""
+usage: verify_words_test.py KORAVEL_REPORT MAN_PAGE GUIDE"""
 import pathlib
 import re
 import subprocess
 import sys
 import unittest
 
-REPORT, MAN_PAGE, README = sys.argv[1:4]
+REPORT, MAN_PAGE, GUIDE = sys.argv[1:4]
 WORDS = ("0 when it holds: the pairing is valid and the only one, or one of many, as the report says, "
          "or there is none where the count finds none; 1 when it does not, or the count cannot finish")
 
@@ -21,10 +21,10 @@ def plain(text):
 
 
 class VerifyWords(unittest.TestCase):
-    def test_help_manual_and_readme_say_the_same(self):
+    def test_help_manual_and_guide_say_the_same(self):
         help_text = subprocess.run([REPORT, "--help"], capture_output=True, text=True, check=True).stdout
         for name, text in [("--help", help_text), ("the manual", pathlib.Path(MAN_PAGE).read_text("utf-8")),
-                           ("the README", pathlib.Path(README).read_text("utf-8"))]:
+                           ("the guide", pathlib.Path(GUIDE).read_text("utf-8"))]:
             self.assertIn(WORDS, plain(text), name)
 
     def test_the_exit_status_is_what_they_say(self):

@@ -1,4 +1,5 @@
 // Many searches in one window: every report stays exact and the heap does not grow.
+#include "golden.h"
 #include "ui/U_Koravel.h"
 
 #include <QRegularExpression>
@@ -31,25 +32,46 @@ private slots:
 
 private:
     void searchAlternately(int searches);
+    QStringList reportLines() const;
 
     std::unique_ptr<TForm1> form;
+    QStringList withProgress;
+    QStringList finalOnly;
 };
 
 void SoakTest::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const auto asListed = [](const std::vector<std::string>& lines) {
+        QStringList listed;
+        for (const std::string& line : lines)
+            listed.append(QString::fromLatin1(line));
+        return listed;
+    };
+    withProgress = asListed(koravel::golden::withProgress());
+    finalOnly = asListed(koravel::golden::finalOnly());
     form = std::make_unique<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
+QStringList SoakTest::reportLines() const
+{
+    QStringList lines;
+    for (int row = 0; row < form->possiblepairs->count(); ++row)
+        lines.append(form->possiblepairs->item(row)->text());
+    return lines;
+}
+
+// Each search's report is compared with the golden one, line by line.
 void SoakTest::searchAlternately(int searches)
 {
     for (int i = 0; i < searches; ++i) {
         const bool showProgress = i % 2 == 0;
         form->Verbose->setChecked(showProgress);
         QTest::mouseClick(form->SolveBtn, Qt::LeftButton);
-        QCOMPARE(form->possiblepairs->count(), showProgress ? 100 : 20);
+        if (reportLines() != (showProgress ? withProgress : finalOnly))
+            QFAIL(qPrintable(QStringLiteral("search %1 wrote another report").arg(i + 1)));
     }
     QApplication::processEvents();
 }

@@ -4,6 +4,7 @@
 // With --placement it checks only where the window opens, on a system set to DPI.
 #include "expected_form.h"
 #include "golden.h"
+#include "window_reading.h"
 
 #include <windows.h>
 
@@ -17,6 +18,10 @@
 namespace {
 
 namespace expected = koravel::expected;
+using koravel::testing::classOf;
+using koravel::testing::placeIn;
+using koravel::testing::reportLines;
+using koravel::testing::textOf;
 
 int failures = 0;
 
@@ -26,46 +31,6 @@ void check(bool passed, const std::string& what)
         std::printf("FAILED: %s\n", what.c_str());
         ++failures;
     }
-}
-
-std::string narrow(const std::wstring& wide)
-{
-    return {wide.begin(), wide.end()};  // the window's texts are ASCII
-}
-
-std::string textOf(HWND window)
-{
-    wchar_t text[512];
-    SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
-    return narrow(text);
-}
-
-std::string classOf(HWND window)
-{
-    char name[64];
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-RECT placeIn(HWND window, HWND parent)
-{
-    RECT place;
-    GetWindowRect(window, &place);
-    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-// SendMessageW: the ANSI form of LB_GETTEXT is unreliable across processes under Wine 8.
-std::vector<std::string> reportLines(HWND list)
-{
-    std::vector<std::string> lines;
-    const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (WPARAM row = 0; row < count; ++row) {
-        wchar_t line[128];
-        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line));
-        lines.push_back(narrow(line));
-    }
-    return lines;
 }
 
 std::vector<HWND> childrenOf(HWND window)

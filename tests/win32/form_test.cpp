@@ -3,6 +3,7 @@
 #include "expected_form.h"
 #include "golden.h"
 #include "win32/U_Koravel.h"
+#include "window_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -24,46 +25,14 @@
 namespace {
 
 namespace expected = koravel::expected;
-
-std::wstring textOfWide(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-std::string textOf(HWND window)
-{
-    const std::wstring text = textOfWide(window);
-    return {text.begin(), text.end()};  // the form's texts are ASCII
-}
-
-std::string classOf(HWND window)
-{
-    char name[64];
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
+using koravel::testing::classOf;
+using koravel::testing::reportLines;
+using koravel::testing::textOf;
+using koravel::testing::textOfWide;
 
 RECT clientPlaceOf(HWND control)
 {
-    RECT place;
-    GetWindowRect(control, &place);
-    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-std::vector<std::string> reportLines(HWND list)
-{
-    std::vector<std::string> lines;
-    const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (WPARAM row = 0; row < count; ++row) {
-        std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
-        line.resize(
-            static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(line.data()))));
-        lines.emplace_back(line.begin(), line.end());
-    }
-    return lines;
+    return koravel::testing::placeIn(control, GetParent(control));
 }
 
 // Hands a key to the window's dialog manager, as its message loop does.

@@ -856,7 +856,7 @@ PartnersOutcome countPartners(const std::vector<int>& numbers, const CountSettin
     if (numbers.empty())
         return outcome;
     const Graph graph = squareSumGraph(numbers);
-    const std::vector<int> partners = graph.front();
+    const std::vector<int>& partners = graph.front();
     for (const int partner : partners)
         outcome.partners.emplace_back(numbers[static_cast<std::size_t>(partner)], 0);
     if (numbers.size() % 2 != 0 || hasLoneNumber(graph))

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <new>
@@ -29,7 +30,6 @@ using namespace koravel;
 
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitStopped = 130;
 
 // A message carries at most this many bytes, well inside MPI's int counts.
 constexpr std::size_t MessageBytes = std::size_t{1} << 30;
@@ -255,7 +255,7 @@ public:
         const double peak = largestPeakMiB();
         if (arguments_.stats && peers_.rank() == 0) {
             std::cerr << peers_.ranks() << " ranks of " << settings.threads << " threads, the largest peak of a rank "
-                      << static_cast<long>(peak + 0.5) << " MiB\n";
+                      << std::lround(peak) << " MiB\n";
         }
         return 0;
     }

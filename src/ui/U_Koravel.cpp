@@ -169,7 +169,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 QFont TForm1::formFont()
 {
-    QFont font(QLatin1String(koravel::form::FontFamily));
+    QFont font{QLatin1String(koravel::form::FontFamily)};
     font.setPixelSize(koravel::form::FontPixelHeight);
     return font;
 }

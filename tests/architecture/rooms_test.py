@@ -58,7 +58,7 @@ def main():
         print("FAILED:", fault)
     if found:
         return 1
-    print(f"ok: every room uses only the rooms the architecture allows it")
+    print("ok: every room uses only the rooms the architecture allows it")
     # The check must see a planted include: the search may use no other room.
     with tempfile.TemporaryDirectory() as scratch:
         copy = pathlib.Path(scratch)

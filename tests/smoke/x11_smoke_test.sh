@@ -57,7 +57,8 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 grep -q . "$scratch/display" || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -1 "$scratch/display")" XAUTHORITY=$scratch/Xauthority
+DISPLAY=":$(head -1 "$scratch/display")"
+export DISPLAY XAUTHORITY=$scratch/Xauthority
 xauth -q add "$DISPLAY" . "$cookie"
 
 # A process group of its own, so that whatever the session starts can be found afterwards.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts: a test whose tool is missing is skipped (exit 77, which CTest
 # reports as skipped), unless KORAVEL_REQUIRE_ALL_TESTS is set, as ./dev test sets it, where
 # every tool is installed and a skip would hide a missing one.

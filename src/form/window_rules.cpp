@@ -146,6 +146,11 @@ Rgb readableOn(Rgb background, Rgb colour, double minimumRatio)
     return lighter ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
 }
 
+Rgb focusRingColour(Rgb around, Rgb highlight)
+{
+    return readableOn(around, highlight, FocusContrast);
+}
+
 std::u16string windowsText(std::string_view utf8)
 {
     std::u16string text;

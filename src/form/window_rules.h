@@ -35,6 +35,11 @@ Rectangle scaledToDpi(const Rectangle& place, int dpi);
 inline constexpr double ReadableContrast = 4.5;
 // What a focus indicator needs against what is around it.
 inline constexpr double FocusContrast = 3.0;
+// The ring both windows draw around a focused control whose own sign of the focus is fainter:
+// its width in pixels at 96 dpi, and its colour, the highlight moved to FocusContrast against
+// what is around it.
+inline constexpr int FocusRingWidth = 2;
+Rgb focusRingColour(Rgb around, Rgb highlight);
 
 // The contrast ratio of two colours as the Web Content Accessibility Guidelines define it, from
 // 1 (none) to 21 (black on white).

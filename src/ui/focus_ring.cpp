@@ -26,10 +26,10 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     QCoreApplication::sendEvent(control, event);
     control->installEventFilter(this);
     const QPalette& colours = control->palette();
-    const auto ink = koravel::form::readableOn(rgbOf(colours.color(QPalette::Window)),
-        rgbOf(colours.color(QPalette::Highlight)), koravel::form::FocusContrast);
+    const auto ink = koravel::form::focusRingColour(
+        rgbOf(colours.color(QPalette::Window)), rgbOf(colours.color(QPalette::Highlight)));
     QPainter painter(control);
-    painter.setPen(QPen(colourOf(ink), 2));
+    painter.setPen(QPen(colourOf(ink), koravel::form::FocusRingWidth));
     painter.drawRect(control->rect().adjusted(1, 1, -1, -1));
     return true;
 }

@@ -21,10 +21,10 @@ void ReportListBox::paintEvent(QPaintEvent* event)
     if (!hasFocus())
         return;
     // It stands out at 3:1 in any scheme, over the rows as around them.
-    const auto ink = koravel::form::readableOn(rgbOf(palette().color(QPalette::Base)),
-        rgbOf(palette().color(QPalette::Highlight)), koravel::form::FocusContrast);
+    const auto ink = koravel::form::focusRingColour(
+        rgbOf(palette().color(QPalette::Base)), rgbOf(palette().color(QPalette::Highlight)));
     QPainter painter(viewport());
-    painter.setPen(QPen(colourOf(ink), 2));
+    painter.setPen(QPen(colourOf(ink), koravel::form::FocusRingWidth));
     // Centred on a line one pixel in, the pen covers the viewport's two outermost pixels.
     painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
 }

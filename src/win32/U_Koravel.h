@@ -6,6 +6,7 @@
 
 #include "form/form_table.h"
 #include "form/window_rules.h"
+#include "win32/scrolling_view.h"
 
 #include <windows.h>
 
@@ -41,25 +42,15 @@ private:
     void placeOnWorkArea();
     void layOut();
     void keepLabelOffTheListsRing();
-    void placeScrollBars(const koravel::form::Rectangle& view, bool across, bool down);
-    void scrollBy(int bar, int code);
     void bringIntoSight(HWND control);
     bool takesFocusRing(HWND control) const;
-    RECT focusRingAround(HWND control) const;
-    void redrawFocusRing(HWND control);
-    void paintFocusRing(HDC deviceContext) const;
     koravel::form::Size smallestFrame() const;
-    void showReportMenu(POINT at);  // the list's Copy and Copy all, at a point on the screen
-    void selectRowAt(POINT onScreen);
-    void copyAll();
     int scaled(int pixels) const { return koravel::form::scaledToDpi(pixels, static_cast<int>(dpi_)); }
 
     // The controls in the order of the form's table.
     std::array<HWND, std::size(koravel::form::Controls)> controls_{};
-    // Where the client is smaller than the form, the controls above the strip scroll by these.
-    HWND acrossBar_ = nullptr;
-    HWND downBar_ = nullptr;
-    POINT scrolled_{0, 0};
+    // Where the client is smaller than the form, the controls above the strip scroll.
+    ScrollingView view_;
     HWND seenFocus_ = nullptr;  // the control last brought into sight and ringed by the focus
 
     bool comInitialised_ = false;

@@ -475,6 +475,28 @@ std::string introduction(const Report& read)
         + numbers + " on a circle, joined where their sum is a square.</p>\n</header>\n";
 }
 
+// What a pupil who pairs every number is told of the pairing: whether it is the only one, and
+// how many there are where they were counted.
+std::string solutionData(const Report& read)
+{
+    const std::string pairings = read.tally ? "\"" + toDecimal(read.tally->pairings) + "\"" : "null";
+    return std::string("{\"only\":") + (read.paired && read.finding.only ? "true" : "false")
+        + ",\"pairings\":" + pairings + "}";
+}
+
+// Where the pupil pairs the numbers on the picture's circle, shown by the script.
+std::string playPanel()
+{
+    return "<section id=\"play\" class=\"play\" aria-labelledby=\"play-heading\" hidden>\n"
+           "<h2 id=\"play-heading\">Try it yourself</h2>\n"
+           "<p>Pair every number with a partner so that each couple's sum is a square: pick two numbers on "
+           "the circle, by clicking them, or by moving along it with the arrow keys and pressing Enter on "
+           "each.</p>\n<div class=\"play-controls\">\n<button type=\"button\" data-play=\"undo\">Undo</button>\n"
+           "<button type=\"button\" data-play=\"restart\">Start again</button>\n"
+           "<button type=\"button\" data-play=\"steps\">Show the steps</button>\n</div>\n"
+           "<p id=\"play-said\" class=\"play-said\"></p>\n</section>\n";
+}
+
 // The buttons work only with script, so they are hidden until it shows them; the step links
 // lead to the steps' sections either way.
 std::string stepNavigation(const std::vector<StepText>& texts)
@@ -484,7 +506,8 @@ std::string stepNavigation(const std::vector<StepText>& texts)
            "<button type=\"button\" data-go=\"previous\">Previous</button>\n"
            "<button type=\"button\" data-go=\"next\">Next</button>\n"
            "<button type=\"button\" data-go=\"last\">Last</button>\n"
-           "<span class=\"keys\">or the arrow keys, Home and End</span>\n</div>\n"
+           "<span class=\"keys\">or the arrow keys, Home and End</span>\n"
+           "<button type=\"button\" id=\"play-toggle\" aria-pressed=\"false\">Try it yourself</button>\n</div>\n"
         + stepLinks(texts) + "</nav>\n" + "<p id=\"notice\" class=\"notice\" role=\"alert\" hidden></p>\n"
         + "<div id=\"status\" class=\"status\" role=\"status\" aria-live=\"polite\"></div>\n";
 }
@@ -499,7 +522,7 @@ std::string renderStepsPage(const Report& read)
         texts.push_back(stepText(read, step));
     const StepPicture picture = stepPicture(read, steps);
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
-        + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n";
+        + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n" + playPanel();
     appendStepSections(page, texts);
     if (picture.printsLegibly)
         page += "<p class=\"print-note\">The picture shows the final assignment.</p>\n";
@@ -513,7 +536,7 @@ std::string renderStepsPage(const Report& read)
     page += "</div>\n";
     page += reportSection(read);
     page += "</main>\n<script type=\"application/json\" id=\"page-data\">{\"picture\":" + picture.json
-        + ",\n\"report\":" + reportData(read) + "}</script>\n<script>";
+        + ",\n\"report\":" + reportData(read) + ",\n\"solution\":" + solutionData(read) + "}</script>\n<script>";
     page += StepsPageScript;
     page += "</script>\n</body>\n</html>\n";
     return page;

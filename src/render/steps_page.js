@@ -133,7 +133,169 @@
       const [x, y] = steps[index].focus;
       holder.scrollTo(x * scale - holder.clientWidth / 2, y * scale - holder.clientHeight / 2);
     };
-    return { holder, draw, view };
+    // Each number shown again as the step drawn last shows it.
+    const redrawNumbers = () => shown.taken.forEach((taken, offset) => drawNumber(offset, taken === 1));
+    return { holder, graph, numbers, draw, view, redrawNumbers };
+  })();
+
+  // Try it yourself: the pupil pairs the numbers on the picture's circle, two at a time, by
+  // clicks or by the arrow keys and Enter; a couple stays where its sum is a square. The steps'
+  // couples, marks and legend are hidden meanwhile, and the report too, which would tell.
+  const play = (() => {
+    const panel = document.getElementById("play");
+    const said = document.getElementById("play-said");
+    const toggle = document.getElementById("play-toggle");
+    const { graph, numbers } = picture;
+    const count = numbers.length / 2;
+    const valueOf = (offset) => Number(numbers[2 * offset + 1].textContent);
+    const centreOf = (offset) => [numbers[2 * offset].cx.baseVal.value, numbers[2 * offset].cy.baseVal.value];
+    const isSquare = (sum) => Number.isInteger(Math.sqrt(sum));
+    const svg = (name, attributes) => {
+      const element = document.createElementNS(graph.namespaceURI, name);
+      Object.entries(attributes).forEach(([key, value]) => element.setAttribute(key, value));
+      return element;
+    };
+    // Under the numbers: the couples, then the ring around the keyboard's place.
+    const layer = svg("g", { class: "play-layer" });
+    graph.querySelector("g.numbers").before(layer);
+    const [startX, startY] = centreOf(0);
+    const cursorRing = svg("circle", { class: "play-cursor", cx: startX, cy: startY, r: numbers[0].r.baseVal.value + 3 });
+    layer.append(cursorRing);
+    let partner = new Int32Array(count).fill(-1);
+    let moves = [];  // the couples in the order made, each its line
+    let picked = -1;
+    let cursor = 0;
+    let playing = false;
+
+    const say = (text) => {
+      said.textContent = text;
+      status.textContent = text;
+    };
+    const drawNumbers = () => {
+      for (let offset = 0; offset < count; ++offset) {
+        const classes = ["number"];
+        if (offset === 0) classes.push("hostess");
+        if (partner[offset] >= 0) classes.push("taken");
+        if (offset === picked) classes.push("picked");
+        numbers[2 * offset].setAttribute("class", classes.join(" "));
+        const label = numbers[2 * offset + 1];
+        if (partner[offset] >= 0 || offset === 0) label.setAttribute("class", partner[offset] >= 0 ? "on-taken" : "on-hostess");
+        else label.removeAttribute("class");
+      }
+      const [x, y] = centreOf(cursor);
+      cursorRing.setAttribute("cx", x);
+      cursorRing.setAttribute("cy", y);
+    };
+    const solvedText = () => {
+      const { only, pairings } = data.solution;
+      const which = only ? "This is the only pairing there is."
+        : pairings ? "It is one of " + pairings + " pairings." : "It is one of several pairings.";
+      return "Solved: every number dances with a partner, each couple's sum a square. " + which
+        + " Show the steps to see how the search finds one.";
+    };
+    const pair = (a, b) => {
+      const [x1, y1] = centreOf(a);
+      const [x2, y2] = centreOf(b);
+      const line = svg("line", { class: "play-couple", x1, y1, x2, y2 });
+      cursorRing.before(line);
+      partner[a] = b;
+      partner[b] = a;
+      moves.push({ a, b, line });
+    };
+    const pick = (offset) => {
+      const number = valueOf(offset);
+      if (partner[offset] >= 0) {
+        say(number + " already dances with " + valueOf(partner[offset]) + "; Undo takes the last couple back.");
+      } else if (picked < 0) {
+        picked = offset;
+        say(number + " picked: now pick its partner.");
+      } else if (picked === offset) {
+        picked = -1;
+        say(number + " put back.");
+      } else {
+        const first = valueOf(picked);
+        const sum = first + number;
+        if (isSquare(sum)) {
+          pair(picked, offset);
+          const done = moves.length * 2 === count;
+          say(first + " + " + number + " = " + sum + ", a square." + (done ? " " + solvedText() : ""));
+        } else {
+          say(first + " + " + number + " = " + sum + " is not a square.");
+        }
+        picked = -1;
+      }
+      drawNumbers();
+    };
+    const undo = () => {
+      const last = moves.pop();
+      if (!last) {
+        say("There is no couple to take back.");
+        return;
+      }
+      last.line.remove();
+      partner[last.a] = -1;
+      partner[last.b] = -1;
+      picked = -1;
+      say(valueOf(last.a) + " and " + valueOf(last.b) + " taken back.");
+      drawNumbers();
+    };
+    const restart = () => {
+      moves.forEach((move) => move.line.remove());
+      moves = [];
+      partner = new Int32Array(count).fill(-1);
+      picked = -1;
+      say("Every number is free again.");
+      drawNumbers();
+    };
+    const moveCursor = (to) => {
+      cursor = (to + count) % count;
+      drawNumbers();
+      const number = valueOf(cursor);
+      status.textContent = partner[cursor] >= 0 ? number + ", dancing with " + valueOf(partner[cursor]) : number + ", free";
+    };
+    const keys = {
+      ArrowRight: () => moveCursor(cursor + 1), ArrowDown: () => moveCursor(cursor + 1),
+      ArrowLeft: () => moveCursor(cursor - 1), ArrowUp: () => moveCursor(cursor - 1),
+      Home: () => moveCursor(0), End: () => moveCursor(count - 1),
+      Enter: () => pick(cursor), " ": () => pick(cursor),
+    };
+    graph.addEventListener("keydown", (event) => {
+      const key = keys[event.key];
+      if (!playing || !key || event.altKey || event.ctrlKey || event.metaKey) return;
+      event.preventDefault();
+      event.stopPropagation();
+      key();
+    });
+    graph.addEventListener("click", (event) => {
+      if (!playing) return;
+      const target = event.target.closest("g.numbers > *");
+      if (!target) return;
+      const index = Array.prototype.indexOf.call(numbers, target);
+      cursor = Math.floor(index / 2);
+      pick(cursor);
+    });
+    const set = (on) => {
+      playing = on;
+      document.body.classList.toggle("playing", on);
+      panel.hidden = !on;
+      toggle.setAttribute("aria-pressed", String(on));
+      if (on) {
+        graph.setAttribute("tabindex", "0");
+        graph.setAttribute("aria-label", "The numbers on a circle: the arrow keys move along it, Enter picks a number");
+        drawNumbers();
+        say("Pick two numbers whose sum is a square.");
+        graph.focus();
+      } else {
+        graph.removeAttribute("tabindex");
+        graph.removeAttribute("aria-label");
+        picture.redrawNumbers();
+      }
+    };
+    toggle.addEventListener("click", () => set(!playing));
+    panel.querySelector("[data-play=undo]").addEventListener("click", undo);
+    panel.querySelector("[data-play=restart]").addEventListener("click", restart);
+    panel.querySelector("[data-play=steps]").addEventListener("click", () => { set(false); toggle.focus(); });
+    return { isOn: () => playing };
   })();
 
   // The report's text, written from its data once the first picture is drawn. Each step's lines
@@ -269,8 +431,8 @@
   });
   document.addEventListener("keydown", (event) => {
     const move = keys[event.key];
-    // In the report the keys scroll it, as in any text.
-    if (!move || report.contains(event.target)) return;
+    // In the report the keys scroll it, as in any text; in play they move along the circle.
+    if (!move || report.contains(event.target) || play.isOn()) return;
     if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
     event.preventDefault();
     go(move());

@@ -38,10 +38,12 @@ CodePoint codePointAt(std::string_view text, std::size_t at)
     const std::size_t length = sequenceLength(rest);
     if (length == 0)
         return {0, 1, false};
-    const auto lead = static_cast<unsigned char>(rest[0]);
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    const auto byte = [&](std::size_t index) {
+        return static_cast<char32_t>(static_cast<unsigned char>(rest[index]));
+    };
+    char32_t code = length == 1 ? byte(0) : byte(0) & (0x7FU >> length);
     for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(rest[i]) & 0x3F);
+        code = (code << 6) | (byte(i) & 0x3FU);
     return {code, length, true};
 }
 

@@ -60,7 +60,7 @@ def states(picture):
 def check(program, first, last, couples):
     arguments = [] if (first, last) == (1, 18) else ["--range", f"{first}-{last}"]
     text, data = page_of(program, *arguments)
-    assert set(data) == {"picture", "report"}
+    assert set(data) == {"picture", "report", "solution"}
     sections = SECTION.findall(text)
     picture, report = data["picture"], data["report"]
     assert len(picture["steps"]) == len(sections), f"{len(picture['steps'])} steps for {len(sections)} sections"

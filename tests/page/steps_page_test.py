@@ -457,6 +457,73 @@ def is_square(number):
     return round(number ** 0.5) ** 2 == number
 
 
+class StepsPageToTry(InChromium):
+    """Try it yourself on the window's puzzle: couples made by clicks and by the keyboard alone,
+    a sum that is not a square refused, Undo, the puzzle solved, and the steps back as they were."""
+    LOGS = True
+
+    def setUp(self):
+        open_page(self.browser, PAGE_URL)
+        for log in ("browser", "performance"):
+            self.browser.get_log(log)
+        self.browser.find_element(By.ID, "play-toggle").click()
+
+    def said(self):
+        return self.browser.find_element(By.ID, "play-said").text
+
+    def click_number(self, number):
+        self.browser.execute_script(
+            "document.querySelectorAll('svg.graph g.numbers > circle')[arguments[0]]"
+            ".dispatchEvent(new MouseEvent('click', {bubbles: true}))", number - 1)
+
+    def drawn_couples(self):
+        return self.browser.execute_script("return document.querySelectorAll('.play-couple').length")
+
+    def test_clicked_couples_are_kept_where_their_sum_is_a_square(self):
+        hidden = self.browser.execute_script(
+            "return ['section.report', 'section.step', 'g.couples', 'g.thin'].map((s) =>"
+            " getComputedStyle(document.querySelector(s)).display)")
+        self.assertEqual(hidden, ["none"] * 4, "the report and the steps' couples would tell")
+        self.click_number(7)
+        self.click_number(9)
+        self.assertEqual(self.said(), "7 + 9 = 16, a square.")
+        self.click_number(8)
+        self.click_number(3)
+        self.assertEqual(self.said(), "8 + 3 = 11 is not a square.")
+        self.click_number(9)
+        self.assertEqual(self.said(), "9 already dances with 7; Undo takes the last couple back.")
+        self.assertEqual(self.drawn_couples(), 1)
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=undo]").click()
+        self.assertEqual(self.said(), "7 and 9 taken back.")
+        self.assertEqual(self.drawn_couples(), 0)
+        self.assertEqual(self.browser.find_element(By.ID, "status").get_attribute("textContent"), self.said(),
+                         "each move is told to screen readers")
+
+    def test_the_keyboard_alone_solves_it(self):
+        graph = self.browser.switch_to.active_element
+        self.assertEqual(graph.get_attribute("class"), "graph", "the circle takes the focus")
+        at = 1
+        for x, y in ((x, y) for x, y in enumerate(PARTNERS, start=1) if x < y):
+            for number in (x, y):
+                graph.send_keys(*[Keys.ARROW_RIGHT] * ((number - at) % len(PARTNERS)), Keys.ENTER)
+                at = number
+        self.assertEqual(self.drawn_couples(), 9)
+        self.assertIn("a square. Solved: every number dances with a partner", self.said())
+        self.assertIn("This is the only pairing there is.", self.said())
+        self.assertEqual(self.browser.get_log("browser"), [])
+
+    def test_the_steps_come_back_as_they_were(self):
+        taken = "return document.querySelectorAll('svg.graph .number.taken').length"
+        before = self.browser.execute_script(taken)
+        self.click_number(7)
+        self.click_number(18)
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=steps]").click()
+        self.assertEqual(self.browser.execute_script(taken), before)
+        shown = self.browser.execute_script("return getComputedStyle(document.querySelector('section.report')).display")
+        self.assertNotEqual(shown, "none")
+        self.assertEqual(self.browser.find_element(By.ID, "play-toggle").get_attribute("aria-pressed"), "false")
+
+
 class StepsPageWithChoices(InChromium):
     LOGS = True
 

@@ -55,7 +55,11 @@ TEST(StepsPage, NamesEachStepByWhatItIs)
     EXPECT_NE(sectionOf(twentySix, "pass=1").find("7+18 is forced: 18 has"), std::string::npos);
     const std::string sixToThirtyOne = renderStepsPage(recordRangeSearch(6, 31, true));
     EXPECT_EQ(sixToThirtyOne.find("under the choices"), std::string::npos) << "nothing is tried in 6 to 31";
-    EXPECT_EQ(sixToThirtyOne.find("Try "), std::string::npos);
+    const std::size_t links = sixToThirtyOne.find("class=\"step-links\"");
+    ASSERT_NE(links, std::string::npos);
+    EXPECT_EQ(
+        sixToThirtyOne.substr(links, sixToThirtyOne.find("</nav>", links) - links).find(">Try "), std::string::npos)
+        << "no step tries a couple";
 }
 
 // Where a proof's line leaves out numbers of a group, its step lists every group in full.

@@ -475,13 +475,42 @@ std::string introduction(const Report& read)
         + numbers + " on a circle, joined where their sum is a square.</p>\n</header>\n";
 }
 
+// The search's own couples in the order it makes them, for the hints: each forced one with the
+// number that had only one candidate left (null where the pass does not show one), each couple
+// tried with its number's count of candidates, or marked as forced by ruling out the rest.
+std::string searchMoves(const Report& read)
+{
+    std::vector<std::string> moves;
+    const auto couple = [](const Couple& made) {
+        return "{\"x\":" + std::to_string(made.x) + ",\"y\":" + std::to_string(made.y);
+    };
+    for (const Pass& pass : read.passes) {
+        for (const Couple& forced : pass.forcedPairings) {
+            const int lone = numberWithOneCandidate(pass.candidates, forced);
+            moves.push_back(
+                couple(forced) + ",\"onlyCandidateOf\":" + (lone < 0 ? "null" : std::to_string(lone)) + "}");
+        }
+        for (const Remark& remark : pass.remarks) {
+            if (remark.kind != Remark::Kind::Choice)
+                continue;
+            moves.push_back(couple(remark.couple)
+                + (remark.forced ? ",\"restRuledOut\":true}"
+                                 : ",\"candidates\":" + std::to_string(remark.candidateCount) + "}"));
+        }
+    }
+    std::string json = "[";
+    for (const std::string& move : moves)
+        json += (json.size() > 1 ? "," : "") + move;
+    return json + "]";
+}
+
 // What a pupil who pairs every number is told of the pairing: whether it is the only one, and
-// how many there are where they were counted.
+// how many there are where they were counted; and the search's moves, for the hints.
 std::string solutionData(const Report& read)
 {
     const std::string pairings = read.tally ? "\"" + toDecimal(read.tally->pairings) + "\"" : "null";
     return std::string("{\"only\":") + (read.paired && read.finding.only ? "true" : "false")
-        + ",\"pairings\":" + pairings + "}";
+        + ",\"pairings\":" + pairings + ",\"moves\":" + searchMoves(read) + "}";
 }
 
 // Where the pupil pairs the numbers on the picture's circle, shown by the script.
@@ -492,6 +521,7 @@ std::string playPanel()
            "<p>Pair every number with a partner so that each couple's sum is a square: pick two numbers on "
            "the circle, by clicking them, or by moving along it with the arrow keys and pressing Enter on "
            "each.</p>\n<div class=\"play-controls\">\n<button type=\"button\" data-play=\"undo\">Undo</button>\n"
+           "<button type=\"button\" data-play=\"hint\">Hint</button>\n"
            "<button type=\"button\" data-play=\"restart\">Start again</button>\n"
            "<button type=\"button\" data-play=\"steps\">Show the steps</button>\n</div>\n"
            "<p id=\"play-said\" class=\"play-said\"></p>\n</section>\n";

@@ -239,6 +239,65 @@
       say(valueOf(last.a) + " and " + valueOf(last.b) + " taken back.");
       drawNumbers();
     };
+    // The next step the search would take from the pupil's board, in the report's words: a number
+    // left without a partner first; then, while every couple made is one of the search's own, the
+    // search's next couple; else a number with only one partner left, or the one with fewest.
+    const first = valueOf(0);
+    const offsetOf = (number) => number - first;
+    const coupleName = (a, b) => Math.min(a, b) + "+" + Math.max(a, b);
+    const searchCouples = new Set(data.solution.moves.map((move) => coupleName(move.x, move.y)));
+    const freePartnersOf = (offset) => {
+      const partners = [];
+      for (let other = 0; other < count; ++other) {
+        if (other !== offset && partner[other] < 0 && isSquare(valueOf(offset) + valueOf(other))) partners.push(other);
+      }
+      return partners;
+    };
+    const listed = (names) => names.length < 2 ? names.join("")
+      : names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
+    const showHint = (offset, text) => {
+      cursor = offset;
+      drawNumbers();
+      say("Hint: " + text);
+    };
+    const hint = () => {
+      const free = [...Array(count).keys()].filter((offset) => partner[offset] < 0);
+      if (free.length === 0) {
+        say(solvedText());
+        return;
+      }
+      const stranded = free.find((offset) => freePartnersOf(offset).length === 0);
+      if (stranded !== undefined) {
+        const number = valueOf(stranded);
+        const takers = moves.filter(({ a, b }) => isSquare(number + valueOf(a)) || isSquare(number + valueOf(b)))
+          .map(({ a, b }) => coupleName(valueOf(a), valueOf(b)));
+        showHint(stranded, number + " has no partner left"
+          + (takers.length ? ": " + listed(takers) + " took its partners" : "") + ". Undo takes the last couple back.");
+        return;
+      }
+      if (moves.every(({ a, b }) => searchCouples.has(coupleName(valueOf(a), valueOf(b))))) {
+        const next = data.solution.moves.find((move) => partner[offsetOf(move.x)] < 0 && partner[offsetOf(move.y)] < 0);
+        if (next) {
+          if (next.onlyCandidateOf) {
+            const other = next.onlyCandidateOf === next.x ? next.y : next.x;
+            showHint(offsetOf(next.onlyCandidateOf), next.onlyCandidateOf + " can dance only with " + other + ".");
+          } else if (next.restRuledOut) {
+            showHint(offsetOf(next.x), next.x + " can dance only with " + next.y + ": its other candidates are ruled out.");
+          } else if (next.candidates) {
+            showHint(offsetOf(next.x), "nothing is forced: " + next.x + " has the fewest candidates, " + next.candidates
+              + "; the search tries " + next.x + " + " + next.y + ".");
+          } else {
+            showHint(offsetOf(next.x), next.x + " + " + next.y + " is forced.");
+          }
+          return;
+        }
+      }
+      const fewest = free.reduce((best, offset) =>
+        freePartnersOf(offset).length < freePartnersOf(best).length ? offset : best);
+      const partners = freePartnersOf(fewest).map(valueOf);
+      showHint(fewest, partners.length === 1 ? valueOf(fewest) + " can dance only with " + partners[0] + "."
+        : valueOf(fewest) + " has the fewest partners left: " + listed(partners.map(String)) + ".");
+    };
     const restart = () => {
       moves.forEach((move) => move.line.remove());
       moves = [];
@@ -294,6 +353,7 @@
     toggle.addEventListener("click", () => set(!playing));
     panel.querySelector("[data-play=undo]").addEventListener("click", undo);
     panel.querySelector("[data-play=restart]").addEventListener("click", restart);
+    panel.querySelector("[data-play=hint]").addEventListener("click", hint);
     panel.querySelector("[data-play=steps]").addEventListener("click", () => { set(false); toggle.focus(); });
     return { isOn: () => playing };
   })();

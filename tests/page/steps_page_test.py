@@ -10,6 +10,7 @@ reports and a folder for a screenshot of each step.
 
 import json
 import os
+import re
 import sys
 import unittest
 
@@ -511,6 +512,49 @@ class StepsPageToTry(InChromium):
         self.assertIn("a square. Solved: every number dances with a partner", self.said())
         self.assertIn("This is the only pairing there is.", self.said())
         self.assertEqual(self.browser.get_log("browser"), [])
+
+    def follow_hints(self, numbers=len(PARTNERS)):
+        """Asks for hints and makes the couple each names until the board is solved; the couples
+        in the order the hints named them."""
+        made = []
+        for _ in range(numbers // 2 + 1):
+            self.browser.find_element(By.CSS_SELECTOR, "[data-play=hint]").click()
+            hint = self.said()
+            if hint.startswith("Solved"):
+                break
+            named = re.search(r"(\d+) can dance only with (\d+)|the search tries (\d+) \+ (\d+)", hint)
+            self.assertIsNotNone(named, hint)
+            a, b = (int(n) for n in named.groups() if n)
+            self.click_number(a)
+            self.click_number(b)
+            self.assertIn("a square", self.said())
+            made.append((a, b))
+        return made
+
+    def test_each_hint_is_the_searchs_next_forced_pairing(self):
+        expected = [(x, y) if x in lones else (y, x) for (forced, lones) in zip(PASSES, LONE)
+                    for x, y in couples(forced[1])]
+        self.assertEqual(self.follow_hints(), expected)
+        self.assertIn("Solved", self.said())
+
+    def test_hints_through_the_tries_find_the_searchs_pairing(self):
+        open_page(self.browser, CHOICES_URL)
+        self.browser.find_element(By.ID, "play-toggle").click()
+        made = self.follow_hints(38)
+        self.assertIn("Solved", self.said())
+        with open(CHOICES_TEXT, encoding="latin-1") as report:
+            lines = report.read().splitlines()
+        done = next(i for i, line in enumerate(lines) if line.startswith("Done"))
+        final = {tuple(int(n) for n in re.findall(r"\d+", line)[:2]) for line in lines[done + 1:]
+                 if re.match(r"^\s*\d+\+", line)}
+        self.assertEqual({tuple(sorted(couple)) for couple in made}, {couple for couple in final if couple[0] < couple[1]})
+
+    def test_a_hint_names_a_dead_end_and_its_takers(self):
+        self.click_number(7)
+        self.click_number(9)
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=hint]").click()
+        # 9 was 16's only partner, and 7 was 18's.
+        self.assertEqual(self.said(), "Hint: 16 has no partner left: 7+9 took its partners. Undo takes the last couple back.")
 
     def test_the_steps_come_back_as_they_were(self):
         taken = "return document.querySelectorAll('svg.graph .number.taken').length"

@@ -12,11 +12,14 @@
 #include "search/range_search.h"
 #include "settings/build_settings.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #ifdef _WIN32
@@ -78,12 +81,32 @@ std::optional<PairingTally> tallyOf(const Report& report)
     return PairingTally{counted->whole.count, counted->partners};
 }
 
+// At most this many pairings are carried by the steps page, for its final step to show in turn.
+constexpr PairingCount ShownPairingsAtMost = 1000;
+
+// Every pairing, the search's first and the others in the order listed.
+std::vector<std::vector<int>> pairingsOf(const Report& report)
+{
+    std::vector<int> found;
+    for (const Couple& couple : report.finalListing)
+        found.push_back(couple.y);
+    std::vector<std::vector<int>> pairings{found};
+    const std::atomic<bool> never{false};
+    listPairings(report.first, report.last, never, [&](std::span<const int> partners) {
+        if (!std::equal(partners.begin(), partners.end(), found.begin(), found.end()))
+            pairings.emplace_back(partners.begin(), partners.end());
+    });
+    return pairings;
+}
+
 Report recordWithTally(const Options& options)
 {
     Report report = record(options, true);
     report.tally = tallyOf(report);
     if (report.paired && !report.finding.only && !report.tally)
         report.partnersPieces = partnersPiecesOf(report.first, report.last);
+    if (report.tally && report.tally->pairings <= ShownPairingsAtMost)
+        report.pairings = pairingsOf(report);
     return report;
 }
 

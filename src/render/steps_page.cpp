@@ -504,13 +504,32 @@ std::string searchMoves(const Report& read)
     return json + "]";
 }
 
+// Where they are few, every pairing, the search's first, as each number's partner.
+std::string allPairings(const Report& read)
+{
+    std::string json = "[";
+    for (const std::vector<int>& pairing : read.pairings) {
+        if (json.size() > 1)
+            json += ",\n";
+        json += '[';
+        for (std::size_t at = 0; at < pairing.size(); ++at) {
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + here.
+            if (at > 0)
+                json += ',';
+            json += std::to_string(pairing[at]);
+        }
+        json += ']';
+    }
+    return json + "]";
+}
+
 // What a pupil who pairs every number is told of the pairing: whether it is the only one, and
 // how many there are where they were counted; and the search's moves, for the hints.
 std::string solutionData(const Report& read)
 {
     const std::string pairings = read.tally ? "\"" + toDecimal(read.tally->pairings) + "\"" : "null";
-    return std::string("{\"only\":") + (read.paired && read.finding.only ? "true" : "false")
-        + ",\"pairings\":" + pairings + ",\"moves\":" + searchMoves(read) + "}";
+    return std::string("{\"only\":") + (read.paired && read.finding.only ? "true" : "false") + ",\"pairings\":"
+        + pairings + ",\"moves\":" + searchMoves(read) + ",\"allPairings\":" + allPairings(read) + "}";
 }
 
 // Where the pupil pairs the numbers on the picture's circle, shown by the script.

@@ -358,6 +358,53 @@
     return { isOn: () => playing };
   })();
 
+  // Where the pairings are few, the final step shows each in turn, drawn as the search's is: its
+  // couples thick, the hostess's the answer.
+  const otherPairings = (() => {
+    const pairings = data.solution.allPairings;
+    if (pairings.length < 2) return { reset: () => {} };
+    const { graph, numbers } = picture;
+    const first = Number(numbers[1].textContent);
+    const layer = document.createElementNS(graph.namespaceURI, "g");
+    layer.setAttribute("class", "pairing-layer");
+    graph.querySelector("g.numbers").before(layer);
+    const control = document.createElement("div");
+    control.className = "other-pairings";
+    control.innerHTML = '<button type="button" data-pairing="-1">Previous pairing</button> '
+      + '<span class="pairing-shown"></span> <button type="button" data-pairing="1">Next pairing</button>';
+    sections[sections.length - 1].append(control);
+    const label = control.querySelector(".pairing-shown");
+    let shownPairing = 0;
+    const draw = (index) => {
+      shownPairing = (index + pairings.length) % pairings.length;
+      layer.replaceChildren();
+      document.body.classList.toggle("other-pairing", shownPairing > 0);
+      if (shownPairing > 0) {
+        pairings[shownPairing].forEach((partner, offset) => {
+          if (partner < first + offset) return;
+          const [from, to] = [numbers[2 * offset], numbers[2 * (partner - first)]];
+          const line = document.createElementNS(graph.namespaceURI, "line");
+          line.setAttribute("class", offset === 0 ? "answer" : "paired");
+          line.setAttribute("x1", from.cx.baseVal.value);
+          line.setAttribute("y1", from.cy.baseVal.value);
+          line.setAttribute("x2", to.cx.baseVal.value);
+          line.setAttribute("y2", to.cy.baseVal.value);
+          layer.append(line);
+        });
+      }
+      label.textContent = "Pairing " + (shownPairing + 1) + " of " + pairings.length
+        + (shownPairing === 0 ? ", the search's" : ": " + first + " dances with " + pairings[shownPairing][0]);
+    };
+    control.querySelectorAll("button").forEach((button) => {
+      button.addEventListener("click", () => {
+        draw(shownPairing + Number(button.dataset.pairing));
+        status.textContent = label.textContent;
+      });
+    });
+    draw(0);
+    return { reset: () => { if (shownPairing !== 0) draw(0); } };
+  })();
+
   // The report's text, written from its data once the first picture is drawn. Each step's lines
   // stand in blocks of their own; the current step's blocks are marked by an attribute that screen
   // readers announce and the style sheet highlights, line by line as wide as its text, which costs
@@ -443,6 +490,7 @@
 
   const show = (index) => {
     if (index === current) return;
+    otherPairings.reset();
     // Only the step that goes and the one that comes change, however many steps there are.
     if (current < 0) {
       sections.forEach((other) => { other.hidden = true; });

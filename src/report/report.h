@@ -57,6 +57,9 @@ struct Report {
     // the hostess's partners fits the counter's default memory (1: all at once), none where no
     // number of them does.
     std::optional<unsigned> partnersPieces;
+    // Where the pairings were counted and are few: every one of them, the search's first, each as
+    // every number's partner, from first up.
+    std::vector<std::vector<int>> pairings;
 };
 
 // The hostess's partner in the final listing, 0 where there is none.

@@ -568,6 +568,37 @@ class StepsPageToTry(InChromium):
         self.assertEqual(self.browser.find_element(By.ID, "play-toggle").get_attribute("aria-pressed"), "false")
 
 
+class StepsPageShowsEachPairing(InChromium):
+    """1 to 26 has 6 pairings: its final step shows each in turn, drawn as the search's is."""
+    LOGS = True
+
+    def test_the_final_step_steps_through_every_pairing(self):
+        open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, "1-26.html") + "#final")
+        self.browser.get_log("browser")
+        label = self.browser.find_element(By.CSS_SELECTOR, ".pairing-shown")
+        self.assertEqual(label.text, "Pairing 1 of 6, the search's")
+        read_lines = ("return [...document.querySelectorAll('.pairing-layer line')].map((line) =>"
+                      " [line.getAttribute('class'), line.x1.baseVal.value, line.y1.baseVal.value,"
+                      " line.x2.baseVal.value, line.y2.baseVal.value].join(' '))")
+        drawn = set()
+        for shown in range(2, 7):
+            self.browser.find_element(By.CSS_SELECTOR, "[data-pairing='1']").click()
+            self.assertRegex(label.text, rf"^Pairing {shown} of 6: 1 dances with (15|24)$")
+            lines = self.browser.execute_script(read_lines)
+            self.assertEqual(len(lines), 13)
+            self.assertEqual(sum(line.startswith("answer ") for line in lines), 1, "the hostess's couple")
+            drawn.add(frozenset(lines))
+        self.assertEqual(len(drawn), 5, "each other pairing drawn once")
+        hidden = self.browser.execute_script("return getComputedStyle(document.querySelector('g.couples')).display")
+        self.assertEqual(hidden, "none", "the search's couples make way")
+        self.browser.find_element(By.CSS_SELECTOR, "[data-pairing='1']").click()
+        self.assertEqual(label.text, "Pairing 1 of 6, the search's", "after the last, the first again")
+        self.browser.find_element(By.CSS_SELECTOR, "[data-pairing='-1']").click()
+        self.browser.find_element(By.CSS_SELECTOR, "button[data-go=first]").click()
+        self.assertEqual(self.browser.execute_script(read_lines), [], "another step shows the search's steps")
+        self.assertEqual(self.browser.get_log("browser"), [])
+
+
 class StepsPageWithChoices(InChromium):
     LOGS = True
 

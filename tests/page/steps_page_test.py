@@ -549,6 +549,19 @@ class StepsPageToTry(InChromium):
                  if re.match(r"^\s*\d+\+", line)}
         self.assertEqual({tuple(sorted(couple)) for couple in made}, {couple for couple in final if couple[0] < couple[1]})
 
+    def test_hints_lead_to_the_searchs_pairing_of_16_and_26(self):
+        # The search's pairings, from koravel-report --final; 1 to 26 has 5 others.
+        pairings = {
+            "1-16.html": "1+8 2+7 3+6 4+5 9+16 10+15 11+14 12+13",
+            "1-26.html": "1+24 2+14 3+22 4+12 5+20 6+19 7+18 8+17 9+16 10+26 11+25 13+23 15+21",
+        }
+        for name, expected in pairings.items():
+            open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, name))
+            self.browser.find_element(By.ID, "play-toggle").click()
+            made = self.follow_hints(int(name.split("-")[1].split(".")[0]))
+            self.assertIn("Solved", self.said(), name)
+            self.assertEqual({tuple(sorted(couple)) for couple in made}, set(couples(expected)), name)
+
     def test_a_hint_names_a_dead_end_and_its_takers(self):
         self.click_number(7)
         self.click_number(9)

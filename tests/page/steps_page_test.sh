@@ -42,7 +42,7 @@ done
 
 # Pages whose pictures drew past their edges and whose report lines were cut.
 mkdir -p "$scratch/whole"
-for range in 1-14 1-26 1-32 0-15 1-98 6-31 1-200 1-1000; do
+for range in 1-14 1-16 1-26 1-32 0-15 1-98 6-31 1-200 1-1000; do
     "$report" --range "$range" --html "$scratch/whole/$range.html"
 done
 

@@ -135,7 +135,7 @@
     };
     // Each number shown again as the step drawn last shows it.
     const redrawNumbers = () => shown.taken.forEach((taken, offset) => drawNumber(offset, taken === 1));
-    return { holder, graph, numbers, draw, view, redrawNumbers };
+    return { holder, graph, numbers, heading, draw, view, redrawNumbers };
   })();
 
   // Try it yourself: the pupil pairs the numbers on the picture's circle, two at a time, by
@@ -333,18 +333,22 @@
       cursor = Math.floor(index / 2);
       pick(cursor);
     });
+    let stepHeading = "";
     const set = (on) => {
       playing = on;
       document.body.classList.toggle("playing", on);
       panel.hidden = !on;
       toggle.setAttribute("aria-pressed", String(on));
       if (on) {
+        stepHeading = picture.heading.textContent;
+        picture.heading.textContent = "Pair the numbers";
         graph.setAttribute("tabindex", "0");
         graph.setAttribute("aria-label", "The numbers on a circle: the arrow keys move along it, Enter picks a number");
         drawNumbers();
         say("Pick two numbers whose sum is a square.");
         graph.focus();
       } else {
+        picture.heading.textContent = stepHeading;
         graph.removeAttribute("tabindex");
         graph.removeAttribute("aria-label");
         picture.redrawNumbers();

@@ -162,7 +162,7 @@
     const cursorRing = svg("circle", { class: "play-cursor", cx: startX, cy: startY, r: numbers[0].r.baseVal.value + 3 });
     layer.append(cursorRing);
     let partner = new Int32Array(count).fill(-1);
-    let moves = [];  // the couples in the order made, each its line
+    let made = [];  // the pupil's couples in the order made, each with its line
     let picked = -1;
     let cursor = 0;
     let playing = false;
@@ -200,7 +200,7 @@
       cursorRing.before(line);
       partner[a] = b;
       partner[b] = a;
-      moves.push({ a, b, line });
+      made.push({ a, b, line });
     };
     const pick = (offset) => {
       const number = valueOf(offset);
@@ -217,7 +217,7 @@
         const sum = first + number;
         if (isSquare(sum)) {
           pair(picked, offset);
-          const done = moves.length * 2 === count;
+          const done = made.length * 2 === count;
           say(first + " + " + number + " = " + sum + ", a square." + (done ? " " + solvedText() : ""));
         } else {
           say(first + " + " + number + " = " + sum + " is not a square.");
@@ -227,7 +227,7 @@
       drawNumbers();
     };
     const undo = () => {
-      const last = moves.pop();
+      const last = made.pop();
       if (!last) {
         say("There is no couple to take back.");
         return;
@@ -269,13 +269,13 @@
       const stranded = free.find((offset) => freePartnersOf(offset).length === 0);
       if (stranded !== undefined) {
         const number = valueOf(stranded);
-        const takers = moves.filter(({ a, b }) => isSquare(number + valueOf(a)) || isSquare(number + valueOf(b)))
+        const takers = made.filter(({ a, b }) => isSquare(number + valueOf(a)) || isSquare(number + valueOf(b)))
           .map(({ a, b }) => coupleName(valueOf(a), valueOf(b)));
         showHint(stranded, number + " has no partner left"
           + (takers.length ? ": " + listed(takers) + " took its partners" : "") + ". Undo takes the last couple back.");
         return;
       }
-      if (moves.every(({ a, b }) => searchCouples.has(coupleName(valueOf(a), valueOf(b))))) {
+      if (made.every(({ a, b }) => searchCouples.has(coupleName(valueOf(a), valueOf(b))))) {
         const next = data.solution.moves.find((move) => partner[offsetOf(move.x)] < 0 && partner[offsetOf(move.y)] < 0);
         if (next) {
           if (next.onlyCandidateOf) {
@@ -299,8 +299,8 @@
         : valueOf(fewest) + " has the fewest partners left: " + listed(partners.map(String)) + ".");
     };
     const restart = () => {
-      moves.forEach((move) => move.line.remove());
-      moves = [];
+      made.forEach((move) => move.line.remove());
+      made = [];
       partner = new Int32Array(count).fill(-1);
       picked = -1;
       say("Every number is free again.");

@@ -6,6 +6,7 @@
 #include "form/window_rules.h"
 #include "settings/build_settings.h"
 #include "win32/accessibility.h"
+#include "win32/colours.h"
 #include "win32/focus_ring.h"
 #include "win32/link_accessible.h"
 #include "win32/listbox_report.h"
@@ -70,16 +71,6 @@ std::vector<std::size_t> inCreationOrder()
     std::stable_sort(
         order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return tabPlace(a) < tabPlace(b); });
     return order;
-}
-
-COLORREF colourRef(form::Rgb rgb)
-{
-    return RGB(rgb.red, rgb.green, rgb.blue);
-}
-
-form::Rgb rgbOf(COLORREF colour)
-{
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
 HFONT formFont(UINT dpi, bool bold, bool underline)

@@ -1,6 +1,7 @@
 #include "win32/focus_ring.h"
 
 #include "form/window_rules.h"
+#include "win32/colours.h"
 
 namespace {
 
@@ -8,11 +9,6 @@ namespace form = koravel::form;
 
 // Between the ring and its control, at 96 dpi.
 constexpr int FocusRingGap = 1;
-
-form::Rgb rgbOf(COLORREF colour)
-{
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-}
 
 int scaled(int pixels, UINT dpi)
 {
@@ -40,7 +36,7 @@ void redrawFocusRing(HWND window, HWND control, UINT dpi)
 void paintFocusRing(HWND window, HDC deviceContext, HWND control, UINT dpi)
 {
     const form::Rgb ink = form::focusRingColour(rgbOf(GetSysColor(COLOR_BTNFACE)), rgbOf(GetSysColor(COLOR_HIGHLIGHT)));
-    HBRUSH brush = CreateSolidBrush(RGB(ink.red, ink.green, ink.blue));
+    HBRUSH brush = CreateSolidBrush(colourRef(ink));
     RECT ring = focusRingAround(window, control, dpi);
     for (int line = 0; line < scaled(form::FocusRingWidth, dpi); ++line) {
         FrameRect(deviceContext, &ring, brush);

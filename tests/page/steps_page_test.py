@@ -14,6 +14,7 @@ import re
 import sys
 import unittest
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -473,9 +474,9 @@ class StepsPageToTry(InChromium):
         return self.browser.find_element(By.ID, "play-said").text
 
     def click_number(self, number):
-        self.browser.execute_script(
-            "document.querySelectorAll('svg.graph g.numbers > circle')[arguments[0]]"
-            ".dispatchEvent(new MouseEvent('click', {bubbles: true}))", number - 1)
+        """A real click, through the browser's input, on the number's disc."""
+        disc = self.browser.find_elements(By.CSS_SELECTOR, "svg.graph g.numbers > circle")[number - 1]
+        ActionChains(self.browser).move_to_element(disc).click().perform()
 
     def drawn_couples(self):
         return self.browser.execute_script("return document.querySelectorAll('.play-couple').length")

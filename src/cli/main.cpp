@@ -5,6 +5,7 @@
 #include "files/atomic_file.h"
 #include "render/pairing_graph_svg.h"
 #include "render/steps_page.h"
+#include "render/worksheet.h"
 #include "report/report.h"
 #include "report/report_text.h"
 #include "report/verification.h"
@@ -161,6 +162,19 @@ int writeOutput(const std::string& path, const std::function<std::string()>& mak
     return 0;
 }
 
+// A worksheet's circle holds its numbers at 12 pt up to a size of range.
+int writeWorksheet(const Options& options)
+{
+    const int count = options.range.last - options.range.first + 1;
+    if (count > WorksheetNumbersAtMost) {
+        return usageError("a worksheet holds at most " + std::to_string(WorksheetNumbersAtMost) + " numbers, not the "
+            + std::to_string(count) + " of " + std::to_string(options.range.first) + " to "
+            + std::to_string(options.range.last));
+    }
+    return writeOutput(
+        options.outputPath, [&] { return renderStepsPage(recordWithTally(options), PageOpens::InPlay); });
+}
+
 int run(const Options& options)
 {
     switch (options.mode) {
@@ -169,6 +183,7 @@ int run(const Options& options)
     case Mode::Verify: return verify(options);
     case Mode::Svg: return writeOutput(options.outputPath, [&] { return renderPairingGraph(record(options, true)); });
     case Mode::Html: return writeOutput(options.outputPath, [&] { return renderStepsPage(recordWithTally(options)); });
+    case Mode::Worksheet: return writeWorksheet(options);
     case Mode::Count: return printCount(options, std::cout, std::cerr);
     case Mode::Partners: return printPartners(options, std::cout, std::cerr);
     case Mode::All: return printAllPairings(options, std::cout, std::cerr);

@@ -34,6 +34,10 @@ const std::vector<OptionRow> OptionTable = {
     {"--html", "FILE", Takes::Value, "a FILE", Mode::Html, {}, ReportOnly,
         "write a page that steps through the search pass by pass, with the graph at\n"
         "each step beside the report, into FILE, replacing it whole (also --html=FILE)"},
+    {"--worksheet", "FILE", Takes::Value, "a FILE", Mode::Worksheet, {}, ReportOnly,
+        "the same page for a class, into FILE: it opens with the numbers to pair,\n"
+        "and prints as a worksheet and its key (at most 50 numbers; also\n"
+        "--worksheet=FILE)"},
     {"--count", "", Takes::Nothing, "", Mode::Count, {}, Both, "the number of all pairings"},
     {"--partners", "", Takes::Nothing, "", Mode::Partners, {}, Both,
         "who can dance with the lowest number, and in how many pairings each"},
@@ -124,7 +128,7 @@ std::optional<std::string> chooseMode(CommandLine& line, const OptionRow& row, b
             return "the limit of '--all' must be a whole number from 1, not " + inQuotes(value);
         line.listLimit = *limit;
     }
-    if (row.selects == Mode::Svg || row.selects == Mode::Html) {
+    if (row.selects == Mode::Svg || row.selects == Mode::Html || row.selects == Mode::Worksheet) {
         if (auto problem = fileLooksLikeOption(row.name, value))
             return problem;
         line.outputPath = value;

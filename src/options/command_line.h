@@ -18,7 +18,7 @@ enum class Program { Report, CountMpi };
 
 // What a command line asks for: all of koravel-report's, of which koravel-count-mpi answers
 // Count, Partners, Help and Version.
-enum class Mode { Progress, Final, Verify, Svg, Html, Count, All, Partners, Help, Version };
+enum class Mode { Progress, Final, Verify, Svg, Html, Worksheet, Count, All, Partners, Help, Version };
 
 // How an option takes a value: not at all, as the next argument or after "=", or only after "="
 // (--all[=LIMIT], whose value may be left out).
@@ -44,7 +44,7 @@ inline constexpr long long DefaultListLimit = 1000;
 // The range, the count options, and what to do with them.
 struct CommandLine : CountOptions {
     Mode mode = Mode::Progress;
-    std::string outputPath;  // with Mode::Svg and Mode::Html
+    std::string outputPath;  // with Mode::Svg, Mode::Html and Mode::Worksheet
     long long listLimit = DefaultListLimit;  // with Mode::All
     bool stats = false;  // koravel-count-mpi's --stats
 };

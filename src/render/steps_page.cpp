@@ -3,9 +3,11 @@
 #include "render/steps_page.h"
 
 #include "render/markup_escape.h"
+#include "render/page_words.h"
 #include "render/search_steps.h"
 #include "render/step_picture.h"
 #include "render/steps_page_assets.h"
+#include "render/worksheet.h"
 #include "report/report_text.h"
 
 #include <algorithm>
@@ -129,55 +131,14 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
     return text;
 }
 
-// What the report shows of why no pairing exists.
-std::string noPairingCause(const Report& read)
-{
-    if (read.withoutPartner >= 0)
-        return noSquarePartnerLine(read.withoutPartner);
-    const std::vector<Remark>& remarks = read.passes.empty() ? std::vector<Remark>{} : read.passes.back().remarks;
-    if (remarks.empty())
-        return "the passes show why";
-    if (remarks.back().kind == Remark::Kind::NoCandidateLeft)
-        return "after the forced pairings, " + noCandidateLeftLine(remarks.back().couple.x, {});
-    return "each of " + std::to_string(remarks.back().couple.x) + "'s candidates is ruled out";
-}
-
-// How many pairings there are and with whom she dances in them, or the command that counts them
-// where it fits the counter's default memory.
-std::string otherPairings(const Report& read)
-{
-    if (read.tally)
-        return "It is one of " + toDecimal(read.tally->pairings) + " pairings: she dances " + partnersText(*read.tally)
-            + ".";
-    const std::string command
-        = "koravel-report --range " + std::to_string(read.first) + "-" + std::to_string(read.last) + " --partners";
-    if (!read.partnersPieces)
-        return "It is not the only pairing; they are too many for koravel-report to count.";
-    if (*read.partnersPieces == 1)
-        return "It is not the only pairing: " + command + " tells with whom she dances in how many.";
-    const std::string pieces = std::to_string(*read.partnersPieces);
-    return "It is not the only pairing: with whom she dances in how many is counted in " + pieces + " pieces, "
-        + command + " --piece K/" + pieces + " for each K from 1 to " + pieces + ", whose counts add up.";
-}
-
 std::string finalSummary(const Report& read)
 {
-    const int partner = hostessPartner(read);
+    if (!read.paired)
+        return pairingFoundText(read);
     std::vector<Couple> couples;
     std::copy_if(read.finalListing.begin(), read.finalListing.end(), std::back_inserter(couples),
         [](const Couple& couple) { return couple.x < couple.y; });
-    const std::string hostess = "the hostess, " + std::to_string(read.first);
-    if (!read.paired)
-        return noPairingLine(read.first, read.last) + ": " + noPairingCause(read) + ".";
-    const std::string dances = hostess + ", dances with " + std::to_string(partner);
-    const std::string couplesText = " The couples: " + coupleList(couples) + ".";
-    const Finding& finding = read.finding;
-    if (finding.tries == 0)
-        return "T" + dances.substr(1) + "." + couplesText;
-    const std::string found = std::to_string(finding.tries) + (finding.tries == 1 ? " try" : " tries");
-    if (finding.only)
-        return "T" + dances.substr(1) + ", in the only pairing there is, found after " + found + "." + couplesText;
-    return "In the pairing found after " + found + ", " + dances + ". " + otherPairings(read) + couplesText;
+    return pairingFoundText(read) + " The couples: " + coupleList(couples) + ".";
 }
 
 StepText stepText(const Report& read, const SearchStep& step)
@@ -465,13 +426,10 @@ std::string pageHead()
 
 std::string introduction(const Report& read)
 {
-    const std::string hostess = std::to_string(read.first);
-    const std::string guests = std::to_string(read.first + 1) + " to " + std::to_string(read.last);
-    const std::string numbers = hostess + " to " + std::to_string(read.last);
-    return "<header>\n<h1>Who dances with the hostess?</h1>\n<p>The hostess, " + hostess + ", and her guests, " + guests
-        + ", dance in couples whose sums are perfect squares. The search pairs them by passes: each pass lists "
-          "the candidate couples among the numbers still free, then pairs every number that has only one "
-          "candidate left. The graph shows the numbers "
+    const std::string numbers = std::to_string(read.first) + " to " + std::to_string(read.last);
+    return "<header>\n<h1>Who dances with the hostess?</h1>\n<p>" + puzzleText(read)
+        + " The search pairs them by passes: each pass lists the candidate couples among the numbers still free, "
+          "then pairs every number that has only one candidate left. The graph shows the numbers "
         + numbers + " on a circle, joined where their sum is a square.</p>\n</header>\n";
 }
 
@@ -532,8 +490,9 @@ std::string solutionData(const Report& read)
         + pairings + ",\"moves\":" + searchMoves(read) + ",\"allPairings\":" + allPairings(read) + "}";
 }
 
-// Where the pupil pairs the numbers on the picture's circle, shown by the script.
-std::string playPanel()
+// Where the pupil pairs the numbers on the picture's circle, shown by the script; and prints the
+// worksheet, where there is one.
+std::string playPanel(bool withWorksheet)
 {
     return "<section id=\"play\" class=\"play\" aria-labelledby=\"play-heading\" hidden>\n"
            "<h2 id=\"play-heading\">Try it yourself</h2>\n"
@@ -542,8 +501,9 @@ std::string playPanel()
            "each.</p>\n<div class=\"play-controls\">\n<button type=\"button\" data-play=\"undo\">Undo</button>\n"
            "<button type=\"button\" data-play=\"hint\">Hint</button>\n"
            "<button type=\"button\" data-play=\"restart\">Start again</button>\n"
-           "<button type=\"button\" data-play=\"steps\">Show the steps</button>\n</div>\n"
-           "<p id=\"play-said\" class=\"play-said\"></p>\n</section>\n";
+           "<button type=\"button\" data-play=\"steps\">Show the steps</button>\n"
+        + std::string(withWorksheet ? "<button type=\"button\" data-play=\"print\">Print a worksheet</button>\n" : "")
+        + "</div>\n<p id=\"play-said\" class=\"play-said\"></p>\n</section>\n";
 }
 
 // The buttons work only with script, so they are hidden until it shows them; the step links
@@ -563,15 +523,17 @@ std::string stepNavigation(const std::vector<StepText>& texts)
 
 }  // namespace
 
-std::string renderStepsPage(const Report& read)
+std::string renderStepsPage(const Report& read, PageOpens opens)
 {
+    const bool withWorksheet = read.last - read.first + 1 <= WorksheetNumbersAtMost;
     const std::vector<SearchStep> steps = searchSteps(read);
     std::vector<StepText> texts;
     for (const SearchStep& step : steps)
         texts.push_back(stepText(read, step));
     const StepPicture picture = stepPicture(read, steps);
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead() + "<body>\n" + introduction(read)
-        + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n" + playPanel();
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead()
+        + (opens == PageOpens::InPlay ? "<body data-opens=\"play\">\n" : "<body>\n") + introduction(read)
+        + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n" + playPanel(withWorksheet);
     appendStepSections(page, texts);
     if (picture.printsLegibly)
         page += "<p class=\"print-note\">The picture shows the final assignment.</p>\n";
@@ -584,7 +546,10 @@ std::string renderStepsPage(const Report& read)
         page += printedPairing(read);
     page += "</div>\n";
     page += reportSection(read);
-    page += "</main>\n<script type=\"application/json\" id=\"page-data\">{\"picture\":" + picture.json
+    page += "</main>\n";
+    if (withWorksheet)
+        page += worksheetMarkup(read);
+    page += "<script type=\"application/json\" id=\"page-data\">{\"picture\":" + picture.json
         + ",\n\"report\":" + reportData(read) + ",\n\"solution\":" + solutionData(read) + "}</script>\n<script>";
     page += StepsPageScript;
     page += "</script>\n</body>\n</html>\n";

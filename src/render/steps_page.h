@@ -8,8 +8,12 @@
 
 namespace koravel {
 
+// What the page shows when it opens: the search's steps, or the numbers for a pupil to pair.
+enum class PageOpens { AtTheSteps, InPlay };
+
 // One self-contained page: inline SVG, style and script, and nothing it loads from elsewhere.
-// The report's text is its lines as the window shows them, each marked with its step.
-std::string renderStepsPage(const Report& report);
+// The report's text is its lines as the window shows them, each marked with its step. Where its
+// numbers fit a worksheet, play prints one, with its key.
+std::string renderStepsPage(const Report& report, PageOpens opens = PageOpens::AtTheSteps);
 
 }  // namespace koravel

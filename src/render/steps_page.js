@@ -334,7 +334,8 @@
       pick(cursor);
     });
     let stepHeading = "";
-    const set = (on) => {
+    // A page that opens in play leaves the focus, and the view, at its top.
+    const set = (on, focusBoard = true) => {
       playing = on;
       document.body.classList.toggle("playing", on);
       panel.hidden = !on;
@@ -346,7 +347,7 @@
         graph.setAttribute("aria-label", "The numbers on a circle: the arrow keys move along it, Enter picks a number");
         drawNumbers();
         say("Pick two numbers whose sum is a square.");
-        graph.focus();
+        if (focusBoard) graph.focus();
       } else {
         picture.heading.textContent = stepHeading;
         graph.removeAttribute("tabindex");
@@ -359,7 +360,9 @@
     panel.querySelector("[data-play=restart]").addEventListener("click", restart);
     panel.querySelector("[data-play=hint]").addEventListener("click", hint);
     panel.querySelector("[data-play=steps]").addEventListener("click", () => { set(false); toggle.focus(); });
-    return { isOn: () => playing };
+    const print = panel.querySelector("[data-play=print]");
+    if (print) print.addEventListener("click", () => window.print());
+    return { isOn: () => playing, set };
   })();
 
   // Where the pairings are few, the final step shows each in turn, drawn as the search's is: its
@@ -556,10 +559,17 @@
   // prints at all: one whose numbers would be too small on paper does not, and the final pairing
   // is printed as a list of couples instead.
   const printsPictures = !picture.holder.classList.contains("unprinted");
+  // In play the page prints its worksheet and key, which are written in its markup; a page whose
+  // numbers are too many for a worksheet prints its steps, and play goes on after.
+  const hasWorksheet = document.querySelector(".worksheet") !== null;
+  let playAfterPrint = false;
   // A report of more lines than this would take the browser minutes and gigabytes to lay out
   // for paper; koravel-report prints it.
   const PrintedLinesAtMost = 50000;
   window.addEventListener("beforeprint", () => {
+    if (play.isOn() && hasWorksheet) return;
+    playAfterPrint = play.isOn();
+    if (playAfterPrint) play.set(false);
     document.body.classList.toggle("prints-no-report", reportLines > PrintedLinesAtMost);
     if (!printsPictures) return;
     sections.forEach((section, index) => {
@@ -575,11 +585,14 @@
   window.addEventListener("afterprint", () => {
     document.querySelectorAll(".picture.printed").forEach((copy) => copy.remove());
     document.body.classList.remove("prints-each-picture", "prints-no-report");
+    if (playAfterPrint) play.set(true, false);
+    playAfterPrint = false;
   });
 
   report.setAttribute("aria-busy", "true");
   document.querySelector(".controls").hidden = false;
   show(stepFromAddress());
+  if (document.body.dataset.opens === "play") play.set(true, false);
   // After the first picture is drawn; a timer, unlike a frame's callback, runs in a tab that
   // is not shown as well.
   setTimeout(() => {

@@ -193,6 +193,16 @@ void SvgWriter::couple(const Geometry& geometry, const DrawnCouple& drawn, std::
     out_ += "/>\n";
 }
 
+void SvgWriter::segment(Point from, Point to, std::string_view className)
+{
+    start("line", className);
+    attribute("x1", from.x);
+    attribute("y1", from.y);
+    attribute("x2", to.x);
+    attribute("y2", to.y);
+    out_ += "/>\n";
+}
+
 void SvgWriter::circle(
     std::string_view className, Point centre, double radius, const char* fill, const char* stroke, double strokeWidth)
 {

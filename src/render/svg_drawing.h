@@ -39,6 +39,8 @@ public:
     // Centred on the point unless anchored at its start.
     void text(Point at, const std::string& content, double size, bool bold = false, bool anchorStart = false,
         const char* className = nullptr);
+    // A straight line drawn by its class alone, as a worksheet's key draws its couples.
+    void segment(Point from, Point to, std::string_view className);
     void raw(std::string_view markup) { out_.append(markup); }
 
 private:

@@ -54,7 +54,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 const std::string Usage
     = "usage: koravel-report [--range [FIRST-]LAST] [--final | --verify | --svg FILE | --html FILE | "
-      "--count | --partners | --all[=LIMIT] | --help | --version] [--threads N] [--memory SIZE] "
+      "--worksheet FILE | --count | --partners | --all[=LIMIT] | --help | --version] [--threads N] [--memory SIZE] "
       "[--piece K/M] [--checkpoint FILE] [--resume FILE]\n";
 
 TEST_F(KoravelReport, PrintsTheReportByteForByte)
@@ -126,6 +126,7 @@ TEST_F(KoravelReport, WritesThePictureAndThePage)
     const std::vector<std::tuple<std::string, std::string, std::string>> files = {
         {"--svg", "pairings.svg", "<?xml"},
         {"--html", "steps.html", "<!DOCTYPE html>"},
+        {"--worksheet", "sheet.html", "<!DOCTYPE html>"},
     };
     for (const auto& [option, name, start] : files) {
         const fs::path file = folder_.at(name);
@@ -145,6 +146,8 @@ TEST_F(KoravelReport, RejectsABadCommandLineWithAHint)
         {"extra", "koravel-report: unexpected argument 'extra'\n"},
         {"--svg", "koravel-report: option '--svg' needs a FILE\n"},
         {"--final --svg x.svg", "koravel-report: '--final' and '--svg' cannot be combined\n"},
+        {"--range 10-61 --worksheet sheet.html",
+            "koravel-report: a worksheet holds at most 50 numbers, not the 52 of 10 to 61\n"},
     };
     for (const auto& [arguments, problem] : cases) {
         const ProcessResult rejected = run(arguments);
@@ -163,7 +166,7 @@ TEST_F(KoravelReport, ReportsAFileItCannotWriteAsAFailureNotAUsageError)
         {folder_.at("taken.svg"), "not a regular file"},
         {"/dev/null", "not a regular file"},
     };
-    for (const std::string option : {"--svg", "--html"}) {
+    for (const std::string option : {"--svg", "--html", "--worksheet"}) {
         for (const auto& [path, reason] : cases) {
             const ProcessResult failed = run(option + " '" + path.string() + "'");
             EXPECT_EQ(failed.status, 1) << option;

@@ -25,6 +25,8 @@ TEST(Options, AcceptsOneModeAtMost)
         {{"--svg", "./--final"}, Mode::Svg, "./--final"},  // a FILE that starts with -- written as a path
         {{"--html", "steps.html"}, Mode::Html, "steps.html"},
         {{"--html=a=b.html"}, Mode::Html, "a=b.html"},
+        {{"--worksheet", "sheet.html"}, Mode::Worksheet, "sheet.html"},
+        {{"--range=16", "--worksheet=sheet.html"}, Mode::Worksheet, "sheet.html"},
         {{"--help"}, Mode::Help, ""},
         {{"--version"}, Mode::Version, ""},
     };
@@ -60,6 +62,8 @@ TEST(Options, NamesTheProblemWithARejectedCommandLine)
         {{"--html"}, "option '--html' needs a FILE"},
         {{"--html="}, "option '--html' needs a FILE"},
         {{"--svg=a.svg", "--html=a.html"}, "'--svg' and '--html' cannot be combined"},
+        {{"--html=a.html", "--worksheet=b.html"}, "'--html' and '--worksheet' cannot be combined"},
+        {{"--worksheet"}, "option '--worksheet' needs a FILE"},
         {{"--final=x"}, "unknown option '--final=x'"},
     };
     for (const auto& [arguments, problem] : cases) {

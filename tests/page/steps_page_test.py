@@ -8,10 +8,13 @@ browser's own log of every request. Run by steps_page_test.sh with the page, the
 reports and a folder for a screenshot of each step.
 """
 
+import base64
 import json
 import os
 import re
+import subprocess
 import sys
+import tempfile
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -21,7 +24,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 import chromium
 
-PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE, CHOICES_TEXT, LARGE_PAGE, LARGE_TEXT, WHOLE_DIR = sys.argv[1:9]
+(PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE, CHOICES_TEXT, LARGE_PAGE, LARGE_TEXT, WHOLE_DIR,
+ SHEETS_DIR) = sys.argv[1:10]
 PAGE_URL = "file://" + os.path.abspath(PAGE)
 CHOICES_URL = "file://" + os.path.abspath(CHOICES_PAGE)
 LARGE_URL = "file://" + os.path.abspath(LARGE_PAGE)
@@ -579,6 +583,8 @@ class StepsPageToTry(InChromium):
         self.assertEqual(self.browser.execute_script(taken), before)
         shown = self.browser.execute_script("return getComputedStyle(document.querySelector('section.report')).display")
         self.assertNotEqual(shown, "none")
+        self.assertFalse(self.browser.find_element(By.CSS_SELECTOR, ".play-couple").is_displayed(),
+                         "the pupil's couples are not the steps'")
         self.assertEqual(self.browser.find_element(By.ID, "play-toggle").get_attribute("aria-pressed"), "false")
 
 
@@ -782,6 +788,145 @@ class StepsPageOnPaper(InChromium):
                 self.assertEqual(printed["couples"], 0, name)
         self.assertIn(18, pictured)
         self.assertNotIn("1-98.html", pictured)
+
+
+def sheet_url(last):
+    return "file://" + os.path.join(SHEETS_DIR, f"sheet-{last}.html")
+
+
+def key_couples(browser):
+    """The couples of the worksheet's key, as numbers."""
+    items = browser.execute_script("return [...document.querySelectorAll('.key-couples li')].map((li) => li.textContent)")
+    return [tuple(int(n) for n in re.findall(r"\d+", item)[:2]) for item in items]
+
+
+def pdf_pages(browser, paper):
+    """The page printed by Chromium on paper (width and height in inches), as the text of each
+    sheet, read back by pdftotext."""
+    width, height = paper
+    pdf = browser.execute_cdp_cmd("Page.printToPDF", {"paperWidth": width, "paperHeight": height})
+    with tempfile.NamedTemporaryFile(suffix=".pdf") as printed:
+        printed.write(base64.b64decode(pdf["data"]))
+        printed.flush()
+        text = subprocess.run(["pdftotext", "-layout", printed.name, "-"], check=True, capture_output=True,
+                              text=True).stdout
+    return text.rstrip("\f").split("\f")
+
+
+# On paper: the size of every number of the worksheet and its key in CSS pixels, what the sheet's
+# circle draws besides its numbers, what else is printed, and where the key starts.
+READ_WORKSHEET_ON_PAPER = """
+const shown = (element) => element.getClientRects().length > 0;
+const sizes = (svg) => [...svg.querySelectorAll('text')].map((text) =>
+  parseFloat(text.getAttribute('font-size')) * svg.getBoundingClientRect().width / svg.viewBox.baseVal.width);
+const sheet = document.querySelector('.worksheet-sheet svg');
+const key = document.querySelector('.worksheet-key svg');
+return {sheet: sizes(sheet), key: sizes(key),
+        drawn: [...sheet.querySelectorAll('line, path')].length,
+        alsoPrinted: [...document.body.children].filter((child) => !child.matches('.worksheet, script') && shown(child))
+          .map((child) => child.tagName),
+        keyBreak: getComputedStyle(document.querySelector('.worksheet-key')).breakBefore,
+        cells: document.querySelectorAll('.couples-to-fill td:empty').length};
+"""
+
+A4, LETTER = (8.27, 11.69), (8.5, 11)
+
+
+class StepsPageAsAWorksheet(InChromium):
+    """The page that --worksheet writes: it opens in play, and printed, it is a worksheet of the
+    numbers around an empty circle and a table to fill in, then the key on a sheet of its own."""
+    LOGS = True
+
+    def test_it_opens_in_play_and_the_keyboard_alone_solves_it(self):
+        open_page(self.browser, sheet_url(16))
+        self.browser.get_log("browser")
+        shown = self.browser.execute_script(
+            "return [document.body.classList.contains('playing'), document.getElementById('play').hidden,"
+            " getComputedStyle(document.querySelector('section.report')).display, window.scrollY,"
+            " document.querySelector('svg.graph > text').textContent]")
+        self.assertEqual(shown, [True, False, "none", 0, "Pair the numbers"])
+        for _ in range(20):  # past the step links and the buttons before the circle
+            if self.browser.switch_to.active_element.get_attribute("class") == "graph":
+                break
+            ActionChains(self.browser).send_keys(Keys.TAB).perform()
+        graph = self.browser.switch_to.active_element
+        self.assertEqual(graph.get_attribute("class"), "graph", "Tab reaches the circle")
+        at = 1
+        for x, y in key_couples(self.browser):
+            for number in (x, y):
+                graph.send_keys(*[Keys.ARROW_RIGHT] * ((number - at) % 16), Keys.ENTER)
+                at = number
+        said = self.browser.find_element(By.ID, "play-said").text
+        self.assertIn("Solved: every number dances with a partner", said)
+        self.assertIn("This is the only pairing there is.", said)
+        self.assertEqual(self.browser.get_log("browser"), [])
+
+    def test_printed_on_a4_and_letter_the_worksheet_comes_first_and_the_key_on_a_sheet_of_its_own(self):
+        for last in (16, 50):
+            open_page(self.browser, sheet_url(last))
+            couples = [f"{x} + {y} = {x + y}" for x, y in key_couples(self.browser)]
+            self.assertEqual(len(couples), last // 2)
+            for name, paper in (("A4", A4), ("Letter", LETTER)):
+                sheets = pdf_pages(self.browser, paper)
+                context = f"1 to {last} on {name}"
+                self.assertEqual(len(sheets), 2, context)
+                worksheet, key = sheets
+                self.assertTrue(worksheet.lstrip().startswith("Who dances with the hostess?"), context)
+                around = worksheet.split("squares.")[1]
+                self.assertEqual(sorted(int(n) for n in re.findall(r"\d+", around)), list(range(1, last + 1)),
+                                 f"{context}: each number once, around the circle")
+                self.assertIn("The couples", worksheet)
+                self.assertEqual(worksheet.count("+"), last // 2, f"{context}: a cell to fill for each couple")
+                self.assertNotIn("The key", worksheet, context)
+                self.assertTrue(key.lstrip().startswith(f"The key: 1 to {last}"), context)
+                for couple in couples:  # pdftotext sets narrow digits apart as it likes
+                    self.assertIn(couple.replace(" ", ""), key.replace(" ", ""), context)
+                self.assertNotIn("Pass 1 looking for forced pairings", worksheet + key, "the steps are not printed")
+
+    def test_on_paper_its_numbers_are_at_least_12_pt_and_its_circle_is_empty(self):
+        self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
+        for last in (16, 50):
+            open_page(self.browser, sheet_url(last))
+            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            printed = self.browser.execute_script(READ_WORKSHEET_ON_PAPER)
+            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+            self.assertEqual(len(printed["sheet"]), last)
+            self.assertEqual(len(printed["key"]), last)
+            self.assertGreaterEqual(min(printed["sheet"] + printed["key"]), 16, "12 pt is 16 CSS pixels")
+            self.assertEqual(printed["drawn"], 0, "no couple drawn on the pupil's circle")
+            self.assertEqual(printed["alsoPrinted"], [], "the worksheet alone")
+            self.assertEqual(printed["keyBreak"], "page")
+            self.assertGreaterEqual(printed["cells"], last // 2, "an empty cell for each couple's sum")
+
+    def test_print_a_worksheet_prints_and_the_steps_print_without_it(self):
+        open_page(self.browser, sheet_url(16))
+        self.browser.execute_script("window.printed = 0; window.print = () => { window.printed += 1; };")
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=print]").click()
+        self.assertEqual(self.browser.execute_script("return window.printed"), 1)
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=steps]").click()
+        self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
+        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        self.assertFalse(self.browser.find_element(By.CSS_SELECTOR, ".worksheet").is_displayed())
+        self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, "section.step h2").is_displayed())
+
+    def test_a_range_too_large_for_a_worksheet_prints_its_steps_and_play_goes_on(self):
+        open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, "1-98.html"))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, ".worksheet, [data-play=print]"), [])
+        self.browser.find_element(By.ID, "play-toggle").click()
+        self.browser.execute_script("""
+window.whilePrinting = null;
+addEventListener('beforeprint', () => {
+  window.whilePrinting = document.body.classList.contains('playing');
+}, {once: true});""")
+        self.browser.switch_to.active_element.send_keys(Keys.ENTER, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER)
+        self.assertEqual(self.browser.find_element(By.ID, "play-said").text, "1 + 3 = 4, a square.")
+        sheets = pdf_pages(self.browser, A4)
+        self.assertIn("Pass 1 of", "".join(sheets))
+        self.assertNotIn("The key", "".join(sheets))
+        self.assertFalse(self.browser.execute_script("return window.whilePrinting"))
+        self.assertTrue(self.browser.execute_script("return document.body.classList.contains('playing')"),
+                        "play goes on after printing")
+        self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, ".play-couple").is_displayed(), "with its board")
 
 
 class StepsPageViewsALargePictureAtEachStep(InChromium):

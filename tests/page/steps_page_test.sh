@@ -9,6 +9,7 @@ skip_unless command -v tidy -- "tidy is not installed"
 skip_unless test -x /usr/bin/chromium -- "chromium is not installed"
 skip_unless test -x /usr/bin/chromedriver -- "chromium-driver is not installed"
 skip_unless /usr/bin/python3 -c "import selenium" -- "python3-selenium is not installed"
+skip_unless command -v pdftotext -- "poppler-utils is not installed"
 report=$(realpath "$1")
 golden=$(realpath "$2")
 screenshots=$3
@@ -18,17 +19,23 @@ trap 'rm -rf "$scratch"' EXIT
 page=$scratch/steps.html
 "$report" --html "$page"
 
+# The worksheets of the smallest and the largest range they are made for.
+mkdir -p "$scratch/sheets"
+for last in 16 50; do
+    "$report" --range "$last" --worksheet "$scratch/sheets/sheet-$last.html"
+done
+
 # tidy -errors lists errors and warnings instead of the tidied page; either fails the test
 # (exit status 1 means warnings, 2 errors). The window's puzzle, a range with a choice ruled out,
-# one from 0, and one without a pairing.
-for range in "" 38 0-25 10; do
-    checked=$page
-    if [ -n "$range" ]; then
-        checked=$scratch/steps-$range.html
-        "$report" --range "$range" --html "$checked"
-    fi
-    if ! tidy -errors -quiet "$checked" >/dev/null 2>"$scratch/tidy.log"; then
-        echo "tidy finds fault with the page of ${range:-1 to 18}:"
+# one from 0, one without a pairing, and a worksheet.
+checked=("$page" "$scratch/sheets/sheet-50.html")
+for range in 38 0-25 10; do
+    checked+=("$scratch/steps-$range.html")
+    "$report" --range "$range" --html "$scratch/steps-$range.html"
+done
+for one in "${checked[@]}"; do
+    if ! tidy -errors -quiet "$one" >/dev/null 2>"$scratch/tidy.log"; then
+        echo "tidy finds fault with $(basename "$one"):"
         cat "$scratch/tidy.log"
         exit 1
     fi
@@ -49,4 +56,4 @@ done
 mkdir -p "$scratch/home"
 HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
     /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots" "$scratch/steps-38.html" \
-    "$scratch/report-38.txt" "$scratch/steps-300.html" "$scratch/report-300.txt" "$scratch/whole"
+    "$scratch/report-38.txt" "$scratch/steps-300.html" "$scratch/report-300.txt" "$scratch/whole" "$scratch/sheets"

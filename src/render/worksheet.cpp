@@ -1,0 +1,148 @@
+#include "render/worksheet.h"
+
+#include "render/markup_escape.h"
+#include "render/page_words.h"
+#include "render/svg_drawing.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace koravel {
+namespace {
+
+// The circles in millimetres, as they are printed: the sheet's to draw on, the key's beside its
+// couples; around either, 50 numbers of 13 pt stand apart.
+struct CircleLayout {
+    double box;
+    double radius;
+    double labelRadius;
+};
+constexpr CircleLayout SheetCircle{124, 50, 57};
+constexpr CircleLayout KeyCircle{100, 39, 46};
+constexpr double LabelSize = 4.6;  // 13 pt
+constexpr double DotRadius = 1.1;
+constexpr int CouplesPerRow = 4;
+
+Point pointAt(const Report& read, const CircleLayout& layout, int number, double radius)
+{
+    const int count = read.last - read.first + 1;
+    const double angle = 2 * std::numbers::pi * (number - read.first) / count - std::numbers::pi / 2;
+    return {layout.box / 2 + radius * std::cos(angle), layout.box / 2 + radius * std::sin(angle)};
+}
+
+// The numbers around the circle, each with a dot to draw from, the hostess's in bold; the key
+// draws the pairing's couples between the dots.
+std::string circleOfNumbers(const Report& read, const CircleLayout& layout, const std::string& title, bool withPairing)
+{
+    const auto box = static_cast<long>(layout.box);
+    const std::string millimetres = std::to_string(box) + "mm";
+    std::string svg;
+    SvgWriter writer(svg, false);
+    writer.open("class=\"circle-of-numbers\" role=\"img\"", box, box,
+        "width: " + millimetres + "; height: " + millimetres + "; ");
+    writer.title(title);
+    writer.ring({layout.box / 2, layout.box / 2}, layout.radius, "circle-line");
+    const auto dotOf = [&](int number) {
+        return pointAt(read, layout, number, layout.radius);
+    };
+    if (withPairing) {
+        for (const Couple& couple : read.finalListing) {
+            if (couple.x < couple.y)
+                writer.segment(dotOf(couple.x), dotOf(couple.y), couple.x == read.first ? "key-answer" : "key-couple");
+        }
+    }
+    for (int number = read.first; number <= read.last; ++number) {
+        writer.ring(dotOf(number), DotRadius, "dot");
+        writer.text(
+            pointAt(read, layout, number, layout.labelRadius), std::to_string(number), LabelSize, number == read.first);
+    }
+    writer.raw("</svg>\n");
+    return svg;
+}
+
+// Empty cells for every couple, a few couples to a row, each cell with its "+" to write around.
+std::string couplesToFill(const Report& read)
+{
+    const int couples = (read.last - read.first + 1) / 2;
+    std::string table = "<table class=\"couples-to-fill\">\n<caption>The couples</caption>\n<thead><tr>";
+    for (int column = 0; column < CouplesPerRow; ++column)
+        table += "<th scope=\"col\">Couple</th><th scope=\"col\">Sum</th>";
+    table += "</tr></thead>\n<tbody>\n";
+    for (int row = 0; row * CouplesPerRow < couples; ++row) {
+        table += "<tr>";
+        for (int column = 0; column < CouplesPerRow; ++column)
+            table += row * CouplesPerRow + column < couples ? "<td>+</td><td></td>" : "<td></td><td></td>";
+        table += "</tr>\n";
+    }
+    return table + "</tbody>\n</table>\n";
+}
+
+std::string sheet(const Report& read)
+{
+    const std::string numbers = std::to_string(read.first) + " to " + std::to_string(read.last);
+    return "<section class=\"worksheet-sheet\" aria-label=\"The worksheet\">\n<h1>Who dances with the hostess?</h1>\n"
+           "<p class=\"pupil\">Name:</p>\n<p>"
+        + puzzleText(read)
+        + " Join each number on the circle to its partner, and write the couples and their sums in the "
+          "table.</p>\n"
+        + circleOfNumbers(read, SheetCircle, "The numbers " + numbers + " on a circle, to join in couples", false)
+        + couplesToFill(read) + "</section>\n";
+}
+
+std::string remarkInBrief(const Remark& remark)
+{
+    const std::string couple = coupleList({remark.couple});
+    switch (remark.kind) {
+    case Remark::Kind::NoCandidateLeft: return std::to_string(remark.couple.x) + " has no candidate left";
+    case Remark::Kind::Choice: return couple + (remark.forced ? " forced, the rest ruled out" : " tried");
+    case Remark::Kind::RuledOut: return couple + " ruled out";
+    }
+    return couple;
+}
+
+// "Pass 3: 2+14, 4+12 forced.", "Pass 1: nothing is forced; 49+15 tried."
+std::string passInBrief(const Pass& pass)
+{
+    std::string line = "Pass " + std::to_string(pass.number) + ": ";
+    if (!pass.forcedPairings.empty())
+        line += coupleList(pass.forcedPairings) + " forced";
+    else if (pass.remarks.empty())
+        return line + "nothing is forced, so the search ends.";
+    else
+        line += "nothing is forced";
+    for (const Remark& remark : pass.remarks)
+        line += "; " + remarkInBrief(remark);
+    return line + ".";
+}
+
+std::string key(const Report& read)
+{
+    const std::string numbers = std::to_string(read.first) + " to " + std::to_string(read.last);
+    std::string section = "<section class=\"worksheet-key\" aria-label=\"The key\">\n<h1>The key: " + numbers
+        + "</h1>\n<p>" + markupEscaped(pairingFoundText(read)) + "</p>\n";
+    if (read.paired) {
+        section += "<div class=\"key-pairing\">\n"
+            + circleOfNumbers(read, KeyCircle, "The pairing found, drawn on the circle", true)
+            + "<div>\n<h2>The couples</h2>\n<ul class=\"key-couples\">\n";
+        for (const Couple& couple : read.finalListing) {
+            if (couple.x < couple.y) {
+                section += "<li>" + std::to_string(couple.x) + " + " + std::to_string(couple.y) + " = "
+                    + std::to_string(couple.x + couple.y) + "</li>\n";
+            }
+        }
+        section += "</ul>\n</div>\n</div>\n";
+    }
+    section += "<h2>The passes in brief</h2>\n<ul class=\"key-passes\">\n";
+    for (const Pass& pass : read.passes)
+        section += "<li>" + passInBrief(pass) + "</li>\n";
+    return section + "</ul>\n</section>\n";
+}
+
+}  // namespace
+
+std::string worksheetMarkup(const Report& read)
+{
+    return "<div class=\"worksheet\">\n" + sheet(read) + key(read) + "</div>\n";
+}
+
+}  // namespace koravel

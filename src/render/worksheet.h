@@ -1,0 +1,17 @@
+// A worksheet for a class, printed from the steps page's play: the puzzle, its numbers around an
+// empty circle to draw on and a table of couples to fill in; then, on a sheet of its own, the key.
+#pragma once
+
+#include "report/report.h"
+
+#include <string>
+
+namespace koravel {
+
+// Past this many numbers they no longer fit around a circle on A4 or Letter at 12 pt.
+inline constexpr int WorksheetNumbersAtMost = 50;
+
+// The worksheet and its key as the page's markup, hidden but on paper.
+std::string worksheetMarkup(const Report& read);
+
+}  // namespace koravel

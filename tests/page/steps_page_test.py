@@ -845,6 +845,11 @@ class StepsPageAsAWorksheet(InChromium):
             " getComputedStyle(document.querySelector('section.report')).display, window.scrollY,"
             " document.querySelector('svg.graph > text').textContent]")
         self.assertEqual(shown, [True, False, "none", 0, "Pair the numbers"])
+        self.browser.set_window_size(1000, 1000)
+        self.addCleanup(self.browser.set_window_size, 1400, 1000)
+        self.assertTrue(self.browser.execute_script(
+            "const picture = document.querySelector('.steps > .picture');"
+            " return picture.scrollWidth <= picture.clientWidth"), "the picture takes the report's width")
         for _ in range(20):  # past the step links and the buttons before the circle
             if self.browser.switch_to.active_element.get_attribute("class") == "graph":
                 break

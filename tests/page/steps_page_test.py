@@ -826,6 +826,10 @@ return {sheet: sizes(sheet), key: sizes(key),
         alsoPrinted: [...document.body.children].filter((child) => !child.matches('.worksheet, script') && shown(child))
           .map((child) => child.tagName),
         keyBreak: getComputedStyle(document.querySelector('.worksheet-key')).breakBefore,
+        inks: [getComputedStyle(document.querySelector('.worksheet h1')).color,
+               getComputedStyle(sheet.querySelector('text')).fill,
+               getComputedStyle(document.querySelector('.couples-to-fill td')).borderTopColor,
+               getComputedStyle(document.body).backgroundColor],
         cells: document.querySelectorAll('.couples-to-fill td:empty').length};
 """
 
@@ -888,13 +892,16 @@ class StepsPageAsAWorksheet(InChromium):
                     self.assertIn(couple.replace(" ", ""), key.replace(" ", ""), context)
                 self.assertNotIn("Pass 1 looking for forced pairings", worksheet + key, "the steps are not printed")
 
-    def test_on_paper_its_numbers_are_at_least_12_pt_and_its_circle_is_empty(self):
+    def test_on_paper_its_numbers_are_at_least_12_pt_black_on_white_and_its_circle_is_empty(self):
         self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
-        for last in (16, 50):
+        for last, scheme in ((16, "light"), (50, "dark")):
             open_page(self.browser, sheet_url(last))
-            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "media": "print", "features": [{"name": "prefers-color-scheme", "value": scheme}]})
             printed = self.browser.execute_script(READ_WORKSHEET_ON_PAPER)
-            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+            self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "", "features": []})
+            self.assertEqual(printed["inks"], ["rgb(0, 0, 0)"] * 3 + ["rgb(255, 255, 255)"],
+                             f"black on white in the {scheme} scheme")
             self.assertEqual(len(printed["sheet"]), last)
             self.assertEqual(len(printed["key"]), last)
             self.assertGreaterEqual(min(printed["sheet"] + printed["key"]), 16, "12 pt is 16 CSS pixels")

@@ -253,11 +253,6 @@ void addTakenSample(Scene& scene)
             LegendRow::Sample::TakenNumber});
 }
 
-std::string rangeName(const Report& report)
-{
-    return std::to_string(report.first) + " to " + std::to_string(report.last);
-}
-
 std::string stepHeading(const Report& report, const SearchStep& step)
 {
     switch (step.kind) {

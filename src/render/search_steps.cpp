@@ -8,13 +8,11 @@ namespace koravel {
 namespace {
 
 // Without progress the report has no passes: the final couples, with no pass to name.
-std::vector<HeldCouple> finalCouples(const Report& report)
+std::vector<HeldCouple> heldFinalCouples(const Report& report)
 {
     std::vector<HeldCouple> held;
-    for (const Couple& couple : report.finalListing) {
-        if (couple.x < couple.y)
-            held.push_back({couple, 0, false});
-    }
+    for (const Couple& couple : finalCouples(report))
+        held.push_back({couple, 0, false});
     return held;
 }
 
@@ -39,7 +37,7 @@ std::vector<SearchStep> searchSteps(const Report& report)
     // Where no pairing exists, the final picture holds none, as the final listing.
     if (!report.paired)
         held.clear();
-    steps.push_back({SearchStep::Kind::Final, 0, 0, report.passes.empty() ? finalCouples(report) : held});
+    steps.push_back({SearchStep::Kind::Final, 0, 0, report.passes.empty() ? heldFinalCouples(report) : held});
     return steps;
 }
 

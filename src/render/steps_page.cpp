@@ -135,10 +135,7 @@ std::string finalSummary(const Report& read)
 {
     if (!read.paired)
         return pairingFoundText(read);
-    std::vector<Couple> couples;
-    std::copy_if(read.finalListing.begin(), read.finalListing.end(), std::back_inserter(couples),
-        [](const Couple& couple) { return couple.x < couple.y; });
-    return pairingFoundText(read) + " The couples: " + coupleList(couples) + ".";
+    return pairingFoundText(read) + " The couples: " + coupleList(finalCouples(read)) + ".";
 }
 
 StepText stepText(const Report& read, const SearchStep& step)
@@ -386,10 +383,8 @@ std::string printedPairing(const Report& read)
     if (!read.paired)
         return section + markupEscaped(noPairingLine(read.first, read.last)) + ".</p>\n</section>\n";
     section += "The final pairing's couples:</p>\n<ul class=\"couples\">\n";
-    for (const Couple& couple : read.finalListing) {
-        if (couple.x < couple.y)
-            section += "<li>" + coupleLine(couple.x, couple.y) + "</li>\n";
-    }
+    for (const Couple& couple : finalCouples(read))
+        section += "<li>" + coupleLine(couple.x, couple.y) + "</li>\n";
     return section + "</ul>\n</section>\n";
 }
 
@@ -426,11 +421,10 @@ std::string pageHead()
 
 std::string introduction(const Report& read)
 {
-    const std::string numbers = std::to_string(read.first) + " to " + std::to_string(read.last);
     return "<header>\n<h1>Who dances with the hostess?</h1>\n<p>" + puzzleText(read)
         + " The search pairs them by passes: each pass lists the candidate couples among the numbers still free, "
           "then pairs every number that has only one candidate left. The graph shows the numbers "
-        + numbers + " on a circle, joined where their sum is a square.</p>\n</header>\n";
+        + rangeName(read) + " on a circle, joined where their sum is a square.</p>\n</header>\n";
 }
 
 // The search's own couples in the order it makes them, for the hints: each forced one with the

@@ -68,9 +68,11 @@
     };
     let shown = stateAt(steps.length - 1);
 
-    const drawNumber = (offset, taken) => {
+    // A number's disc and label as a step shows it, or as play does, with the number picked.
+    const drawNumber = (offset, taken, picked = false) => {
       const hostess = offset === 0;
-      numbers[2 * offset].setAttribute("class", "number" + (hostess ? " hostess" : "") + (taken ? " taken" : ""));
+      numbers[2 * offset].setAttribute("class",
+        "number" + (hostess ? " hostess" : "") + (taken ? " taken" : "") + (picked ? " picked" : ""));
       const label = numbers[2 * offset + 1];
       if (taken || hostess) label.setAttribute("class", taken ? "on-taken" : "on-hostess");
       else label.removeAttribute("class");
@@ -135,7 +137,27 @@
     };
     // Each number shown again as the step drawn last shows it.
     const redrawNumbers = () => shown.taken.forEach((taken, offset) => drawNumber(offset, taken === 1));
-    return { holder, graph, numbers, heading, draw, view, redrawNumbers };
+    // For the layers drawn over the steps' picture: a number's value and centre, and new elements.
+    const valueOf = (offset) => Number(numbers[2 * offset + 1].textContent);
+    const centreOf = (offset) => [numbers[2 * offset].cx.baseVal.value, numbers[2 * offset].cy.baseVal.value];
+    const element = (name, attributes) => {
+      const made = document.createElementNS(graph.namespaceURI, name);
+      Object.entries(attributes).forEach(([key, value]) => made.setAttribute(key, value));
+      return made;
+    };
+    // A layer under the numbers, over the steps' couples.
+    const layer = (className) => {
+      const made = element("g", { class: className });
+      graph.querySelector("g.numbers").before(made);
+      return made;
+    };
+    const line = (className, from, to) => {
+      const [x1, y1] = centreOf(from);
+      const [x2, y2] = centreOf(to);
+      return element("line", { class: className, x1, y1, x2, y2 });
+    };
+    return { holder, graph, numbers, heading, draw, view, redrawNumbers, drawNumber, valueOf, centreOf, element, layer,
+      line };
   })();
 
   // Try it yourself: the pupil pairs the numbers on the picture's circle, two at a time, by
@@ -145,22 +167,14 @@
     const panel = document.getElementById("play");
     const said = document.getElementById("play-said");
     const toggle = document.getElementById("play-toggle");
-    const { graph, numbers } = picture;
+    const { graph, numbers, valueOf, centreOf } = picture;
     const count = numbers.length / 2;
-    const valueOf = (offset) => Number(numbers[2 * offset + 1].textContent);
-    const centreOf = (offset) => [numbers[2 * offset].cx.baseVal.value, numbers[2 * offset].cy.baseVal.value];
     const isSquare = (sum) => Number.isInteger(Math.sqrt(sum));
-    const svg = (name, attributes) => {
-      const element = document.createElementNS(graph.namespaceURI, name);
-      Object.entries(attributes).forEach(([key, value]) => element.setAttribute(key, value));
-      return element;
-    };
     // Under the numbers: the couples, then the ring around the keyboard's place.
-    const layer = svg("g", { class: "play-layer" });
-    graph.querySelector("g.numbers").before(layer);
     const [startX, startY] = centreOf(0);
-    const cursorRing = svg("circle", { class: "play-cursor", cx: startX, cy: startY, r: numbers[0].r.baseVal.value + 3 });
-    layer.append(cursorRing);
+    const cursorRing = picture.element("circle",
+      { class: "play-cursor", cx: startX, cy: startY, r: numbers[0].r.baseVal.value + 3 });
+    picture.layer("play-layer").append(cursorRing);
     let partner = new Int32Array(count).fill(-1);
     let made = [];  // the pupil's couples in the order made, each with its line
     let picked = -1;
@@ -172,16 +186,7 @@
       status.textContent = text;
     };
     const drawNumbers = () => {
-      for (let offset = 0; offset < count; ++offset) {
-        const classes = ["number"];
-        if (offset === 0) classes.push("hostess");
-        if (partner[offset] >= 0) classes.push("taken");
-        if (offset === picked) classes.push("picked");
-        numbers[2 * offset].setAttribute("class", classes.join(" "));
-        const label = numbers[2 * offset + 1];
-        if (partner[offset] >= 0 || offset === 0) label.setAttribute("class", partner[offset] >= 0 ? "on-taken" : "on-hostess");
-        else label.removeAttribute("class");
-      }
+      for (let offset = 0; offset < count; ++offset) picture.drawNumber(offset, partner[offset] >= 0, offset === picked);
       const [x, y] = centreOf(cursor);
       cursorRing.setAttribute("cx", x);
       cursorRing.setAttribute("cy", y);
@@ -194,9 +199,7 @@
         + " Show the steps to see how the search finds one.";
     };
     const pair = (a, b) => {
-      const [x1, y1] = centreOf(a);
-      const [x2, y2] = centreOf(b);
-      const line = svg("line", { class: "play-couple", x1, y1, x2, y2 });
+      const line = picture.line("play-couple", a, b);
       cursorRing.before(line);
       partner[a] = b;
       partner[b] = a;
@@ -370,11 +373,8 @@
   const otherPairings = (() => {
     const pairings = data.solution.allPairings;
     if (pairings.length < 2) return { reset: () => {} };
-    const { graph, numbers } = picture;
-    const first = Number(numbers[1].textContent);
-    const layer = document.createElementNS(graph.namespaceURI, "g");
-    layer.setAttribute("class", "pairing-layer");
-    graph.querySelector("g.numbers").before(layer);
+    const first = picture.valueOf(0);
+    const layer = picture.layer("pairing-layer");
     const control = document.createElement("div");
     control.className = "other-pairings";
     control.innerHTML = '<button type="button" data-pairing="-1">Previous pairing</button> '
@@ -388,15 +388,7 @@
       document.body.classList.toggle("other-pairing", shownPairing > 0);
       if (shownPairing > 0) {
         pairings[shownPairing].forEach((partner, offset) => {
-          if (partner < first + offset) return;
-          const [from, to] = [numbers[2 * offset], numbers[2 * (partner - first)]];
-          const line = document.createElementNS(graph.namespaceURI, "line");
-          line.setAttribute("class", offset === 0 ? "answer" : "paired");
-          line.setAttribute("x1", from.cx.baseVal.value);
-          line.setAttribute("y1", from.cy.baseVal.value);
-          line.setAttribute("x2", to.cx.baseVal.value);
-          line.setAttribute("y2", to.cy.baseVal.value);
-          layer.append(line);
+          if (partner > first + offset) layer.append(picture.line(offset === 0 ? "answer" : "paired", offset, partner - first));
         });
       }
       label.textContent = "Pairing " + (shownPairing + 1) + " of " + pairings.length

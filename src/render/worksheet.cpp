@@ -46,10 +46,8 @@ std::string circleOfNumbers(const Report& read, const CircleLayout& layout, cons
         return pointAt(read, layout, number, layout.radius);
     };
     if (withPairing) {
-        for (const Couple& couple : read.finalListing) {
-            if (couple.x < couple.y)
-                writer.segment(dotOf(couple.x), dotOf(couple.y), couple.x == read.first ? "key-answer" : "key-couple");
-        }
+        for (const Couple& couple : finalCouples(read))
+            writer.segment(dotOf(couple.x), dotOf(couple.y), couple.x == read.first ? "key-answer" : "key-couple");
     }
     for (int number = read.first; number <= read.last; ++number) {
         writer.ring(dotOf(number), DotRadius, "dot");
@@ -79,13 +77,13 @@ std::string couplesToFill(const Report& read)
 
 std::string sheet(const Report& read)
 {
-    const std::string numbers = std::to_string(read.first) + " to " + std::to_string(read.last);
     return "<section class=\"worksheet-sheet\" aria-label=\"The worksheet\">\n<h1>Who dances with the hostess?</h1>\n"
            "<p class=\"pupil\">Name:</p>\n<p>"
         + puzzleText(read)
         + " Join each number on the circle to its partner, and write the couples and their sums in the "
           "table.</p>\n"
-        + circleOfNumbers(read, SheetCircle, "The numbers " + numbers + " on a circle, to join in couples", false)
+        + circleOfNumbers(
+            read, SheetCircle, "The numbers " + rangeName(read) + " on a circle, to join in couples", false)
         + couplesToFill(read) + "</section>\n";
 }
 
@@ -117,18 +115,15 @@ std::string passInBrief(const Pass& pass)
 
 std::string key(const Report& read)
 {
-    const std::string numbers = std::to_string(read.first) + " to " + std::to_string(read.last);
-    std::string section = "<section class=\"worksheet-key\" aria-label=\"The key\">\n<h1>The key: " + numbers
+    std::string section = "<section class=\"worksheet-key\" aria-label=\"The key\">\n<h1>The key: " + rangeName(read)
         + "</h1>\n<p>" + markupEscaped(pairingFoundText(read)) + "</p>\n";
     if (read.paired) {
         section += "<div class=\"key-pairing\">\n"
             + circleOfNumbers(read, KeyCircle, "The pairing found, drawn on the circle", true)
             + "<div>\n<h2>The couples</h2>\n<ul class=\"key-couples\">\n";
-        for (const Couple& couple : read.finalListing) {
-            if (couple.x < couple.y) {
-                section += "<li>" + std::to_string(couple.x) + " + " + std::to_string(couple.y) + " = "
-                    + std::to_string(couple.x + couple.y) + "</li>\n";
-            }
+        for (const Couple& couple : finalCouples(read)) {
+            section += "<li>" + std::to_string(couple.x) + " + " + std::to_string(couple.y) + " = "
+                + std::to_string(couple.x + couple.y) + "</li>\n";
         }
         section += "</ul>\n</div>\n</div>\n";
     }

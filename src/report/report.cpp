@@ -29,6 +29,19 @@ int numberWithOneCandidate(const std::vector<Couple>& candidates, const Couple& 
     return candidateCount(high) == 1 ? high : -1;
 }
 
+std::string rangeName(const Report& report)
+{
+    return std::to_string(report.first) + " to " + std::to_string(report.last);
+}
+
+std::vector<Couple> finalCouples(const Report& report)
+{
+    std::vector<Couple> couples;
+    std::copy_if(report.finalListing.begin(), report.finalListing.end(), std::back_inserter(couples),
+        [](const Couple& couple) { return couple.x < couple.y; });
+    return couples;
+}
+
 int hostessPartner(const Report& report)
 {
     const auto listed = std::find_if(report.finalListing.begin(), report.finalListing.end(),

@@ -62,6 +62,12 @@ struct Report {
     std::vector<std::vector<int>> pairings;
 };
 
+// "1 to 18": the range, as the page and the picture name it.
+std::string rangeName(const Report& report);
+
+// Each couple of the final listing once, its lower number first, in the listing's order.
+std::vector<Couple> finalCouples(const Report& report);
+
 // The hostess's partner in the final listing, 0 where there is none.
 int hostessPartner(const Report& report);
 

@@ -666,6 +666,21 @@ koravel::form::Rgb shownAt(HWND window, POINT at)
     return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
+// The colour at a point of a window's client once it is as expected, or as it is when a deadline
+// generous for a loaded machine passes: Wine puts a window's paint on the screen a moment after
+// the paint is done, so the screen may still show what was there before.
+template <typename Expected>
+koravel::form::Rgb shownOnceAt(TForm1& form, POINT at, Expected expected)
+{
+    const ULONGLONG until = GetTickCount64() + 10000;
+    koravel::form::Rgb shown = shownAt(form.Handle, at);
+    while (!expected(shown) && GetTickCount64() < until) {
+        pumpMessages(form, 50);
+        shown = shownAt(form.Handle, at);
+    }
+    return shown;
+}
+
 // Beside the middle of a control's left edge, where its focus ring runs, 2 pixels out.
 POINT besideLeftEdge(HWND window, HWND control)
 {
@@ -690,11 +705,17 @@ TEST_F(Win32Form, RingsTheFocusedControlAtThreeToOneOnAnyFace)
             SetFocus(focusable[index]);
             form_->followFocus();
             RedrawWindow(form_->Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            const auto ring = shownAt(form_->Handle, besideLeftEdge(form_->Handle, focusable[index]));
+            const auto ringed = [&](koravel::form::Rgb shown) {
+                return koravel::form::contrastRatio(shown, faceRgb) >= koravel::form::FocusContrast;
+            };
+            const auto ring = shownOnceAt(*form_, besideLeftEdge(form_->Handle, focusable[index]), ringed);
             EXPECT_GE(koravel::form::contrastRatio(ring, faceRgb), koravel::form::FocusContrast)
                 << "control " << index << " on face " << std::hex << face;
             const HWND before = focusable[(index + focusable.size() - 1) % focusable.size()];
-            EXPECT_EQ(shownAt(form_->Handle, besideLeftEdge(form_->Handle, before)), faceRgb)
+            const auto bare = [&](koravel::form::Rgb shown) {
+                return shown == faceRgb;
+            };
+            EXPECT_EQ(shownOnceAt(*form_, besideLeftEdge(form_->Handle, before), bare), faceRgb)
                 << "the ring goes with the focus, control " << index;
         }
     }
@@ -832,7 +853,11 @@ TEST_F(Win32Form, KeepsTheListsRingWholeOnAllFourSides)
             if (!PtInRect(&seen, side) || onScreen.x >= GetSystemMetrics(SM_CXSCREEN)
                 || onScreen.y >= GetSystemMetrics(SM_CYSCREEN))
                 continue;  // at 192 dpi the form is larger than the window and the test's screen
-            EXPECT_GE(koravel::form::contrastRatio(shownAt(form_->Handle, side), face), koravel::form::FocusContrast)
+            const auto ringed = [&](koravel::form::Rgb shown) {
+                return koravel::form::contrastRatio(shown, face) >= koravel::form::FocusContrast;
+            };
+            EXPECT_GE(
+                koravel::form::contrastRatio(shownOnceAt(*form_, side, ringed), face), koravel::form::FocusContrast)
                 << "the ring at " << side.x << ", " << side.y;
         }
     }

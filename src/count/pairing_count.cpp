@@ -537,11 +537,11 @@ private:
             return failedWith("the ranks' checkpoints are not of the same turn");
         if (header.turn >= plan_.order.size())
             return failedWith("the checkpoint is damaged: its turn is past the count's last");
-        if (header.states == 0 || header.states > std::numeric_limits<std::size_t>::max() / 64
+        // A rank, or a piece, may hold no states at a turn; the checksum covers the header.
+        if (header.states > std::numeric_limits<std::size_t>::max() / 64
             || tablesBytesFor(header.states) + memoryInUse() > limit())
-            return failedWith(header.states == 0 ? "the checkpoint is damaged: it holds no states"
-                                                 : "the checkpoint's " + std::to_string(header.states)
-                        + " states need more memory than the limit of " + sizeName(settings_.memoryLimit));
+            return failedWith("the checkpoint's " + std::to_string(header.states)
+                + " states need more memory than the limit of " + sizeName(settings_.memoryLimit));
         turn = static_cast<std::size_t>(header.turn);
         const State waiting = waitingAt(turn);
         std::size_t inUse = memoryInUse();

@@ -137,12 +137,14 @@ for case in "folder:it is a folder" "fifo:it is not a regular file" "loop:Too ma
 done
 echo "ok: a folder, a FIFO, a link loop or a missing file as a checkpoint is refused with its reason"
 
-# A save that fails (here a size limit on files) says so and ends with status 1, the checkpoint
-# before kept whole.
-cp "$scratch/checkpoint" "$scratch/kept"
+# A save that fails (here a size limit of 1 KiB on files) says so and ends with status 1, the
+# checkpoint before kept whole. A stop while the order is planned saves nothing, and one at the
+# first turns may save states few enough to fit: the count is stopped again, later, over the
+# checkpoint before.
 for after in 2 4 8 16; do
+    cp "$scratch/checkpoint" "$scratch/kept"
     (
-        ulimit -f 64
+        ulimit -f 1
         stopped TERM "$after" "$report" --range 92 --count --threads 1 --checkpoint "$scratch/kept"
         exit "$status"
     ) && status=0 || status=$?

@@ -200,6 +200,18 @@ TEST(Checkpoint, APieceGoesOnToItsCount)
     EXPECT_EQ(resumedFrom(stoppedHalfWay(numbers, piece), numbers, piece).count, whole);
 }
 
+// Where no state is left half way (a range of no pairing, as a rank or a piece may be at a
+// turn), the checkpoint holds none and goes on to its count.
+TEST(Checkpoint, OneOfNoStatesGoesOnToItsCount)
+{
+    const std::vector<int> numbers = numbersOf(1, 10);
+    const std::string saved = stoppedHalfWay(numbers);
+    ASSERT_NE(saved.find(" states 0 "), std::string::npos) << saved;
+    const CountOutcome resumed = resumedFrom(saved, numbers);
+    EXPECT_FALSE(resumed.failure) << *resumed.failure;
+    EXPECT_EQ(toDecimal(resumed.count), "0");
+}
+
 // Each damage is refused with its line and no count, never counted wrong: the states are
 // checked one by one against their turn, and the checksum covers what is left.
 TEST(Checkpoint, DamageIsRefusedWithItsLine)

@@ -242,6 +242,8 @@ TEST(Checkpoint, DamageIsRefusedWithItsLine)
         std::string refusal;  // the line, or its start
     };
     const std::string turn = saved.substr(saved.find(" turn ") + 6, saved.find(" states") - saved.find(" turn ") - 6);
+    const std::string states
+        = saved.substr(saved.find(" states ") + 8, saved.find(" counts") - saved.find(" states ") - 8);
     const std::vector<Damage> damages = {
         {"empty", "", "the checkpoint is empty"},
         {"another file", "P6\n2 2\n255\n", "the file is not a checkpoint of koravel-report"},
@@ -257,6 +259,8 @@ TEST(Checkpoint, DamageIsRefusedWithItsLine)
         {"a turn not a number", replaced(" turn " + turn + " ", " turn x "), header},
         {"a turn past 2^64", replaced(" turn " + turn + " ", " turn 99999999999999999999 "), header},
         {"an empty turn", replaced(" turn " + turn + " ", " turn  "), header},
+        {"no states in the header", replaced(" states " + states + " ", " states 0 "),
+            "the checkpoint is damaged: it holds more than its states, or its checksum is lost"},
         {"an older format", replaced("checkpoint 3 ", "checkpoint 2 "),
             "the checkpoint is of format 2, which this koravel-report (3) does not read; count again without "
             "--resume"},

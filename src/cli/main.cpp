@@ -162,14 +162,13 @@ int writeOutput(const std::string& path, const std::function<std::string()>& mak
     return 0;
 }
 
-// A worksheet's circle holds its numbers at 12 pt up to a size of range.
+// The page opened in play; refused where its numbers are too many for a worksheet.
 int writeWorksheet(const Options& options)
 {
-    const int count = options.range.last - options.range.first + 1;
-    if (count > WorksheetNumbersAtMost) {
+    const auto [first, last] = options.range;
+    if (!fitsAWorksheet(first, last)) {
         return usageError("a worksheet holds at most " + std::to_string(WorksheetNumbersAtMost) + " numbers, not the "
-            + std::to_string(count) + " of " + std::to_string(options.range.first) + " to "
-            + std::to_string(options.range.last));
+            + std::to_string(last - first + 1) + " of " + std::to_string(first) + " to " + std::to_string(last));
     }
     return writeOutput(
         options.outputPath, [&] { return renderStepsPage(recordWithTally(options), PageOpens::InPlay); });

@@ -519,7 +519,7 @@ std::string stepNavigation(const std::vector<StepText>& texts)
 
 std::string renderStepsPage(const Report& read, PageOpens opens)
 {
-    const bool withWorksheet = read.last - read.first + 1 <= WorksheetNumbersAtMost;
+    const bool withWorksheet = fitsAWorksheet(read.first, read.last);
     const std::vector<SearchStep> steps = searchSteps(read);
     std::vector<StepText> texts;
     for (const SearchStep& step : steps)

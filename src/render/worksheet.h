@@ -11,6 +11,12 @@ namespace koravel {
 // Past this many numbers they no longer fit around a circle on A4 or Letter at 12 pt.
 inline constexpr int WorksheetNumbersAtMost = 50;
 
+// Whether the numbers first to last have a worksheet.
+inline bool fitsAWorksheet(int first, int last)
+{
+    return last - first + 1 <= WorksheetNumbersAtMost;
+}
+
 // The worksheet and its key as the page's markup, hidden but on paper.
 std::string worksheetMarkup(const Report& read);
 

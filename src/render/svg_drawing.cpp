@@ -8,6 +8,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace koravel {
 namespace {
@@ -92,9 +95,12 @@ void SvgWriter::length(double value)
         out_.append(digits.data(), end);
         return;
     }
-    const auto written
-        = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 1);
-    out_.append(digits.data(), written.ptr);
+    // Emscripten's libc++ has no floating-point to_chars; the stream, in the classic locale,
+    // rounds as "%.1f" does.
+    std::ostringstream exact;
+    exact.imbue(std::locale::classic());
+    exact << std::fixed << std::setprecision(1) << value;
+    out_ += exact.str();
 }
 
 void SvgWriter::roleStyle(Role role, int passNo)

@@ -114,11 +114,14 @@ bool PairingWitness::augment(int root)
 
 // The tree of a failed augment is Hungarian: its outer vertices fall into blossoms of odd size
 // with no edge between two of them nor out of the tree, and there is one blossom more than inner
-// vertices, through which alone a blossom reaches the rest.
+// vertices, through which alone a blossom reaches the rest. The rest, once the inner vertices are
+// taken out, falls apart into pieces of its own; those of odd size are groups of the proof too
+// (the exposed vertex of a couple that was broken lies in one).
 Obstruction PairingWitness::obstruction() const
 {
     Obstruction why;
     std::vector<int> groupOfBase(neighbours_.size(), -1);
+    std::vector<bool> placed(neighbours_.size(), false);
     for (std::size_t v = 0; v < neighbours_.size(); ++v) {
         const int number = static_cast<int>(v) + graph_.first();
         if (outer_[v]) {
@@ -128,12 +131,43 @@ Obstruction PairingWitness::obstruction() const
                 why.groups.emplace_back();
             }
             why.groups[static_cast<std::size_t>(group)].push_back(number);
+            placed[v] = true;
         } else if (parent_[v] != -1) {
             why.partners.push_back(number);
+            placed[v] = true;
+        }
+    }
+    for (std::size_t start = 0; start < neighbours_.size(); ++start) {
+        if (placed[start] || !active_[start])
+            continue;
+        std::vector<int> piece = pieceFrom(static_cast<int>(start), placed);
+        if (piece.size() % 2 == 1) {
+            std::sort(piece.begin(), piece.end());
+            why.groups.push_back(std::move(piece));
         }
     }
     std::sort(why.groups.begin(), why.groups.end());
     return why;
+}
+
+// The numbers reachable from start through active vertices not yet placed, which it places.
+std::vector<int> PairingWitness::pieceFrom(int start, std::vector<bool>& placed) const
+{
+    std::vector<int> piece;
+    std::vector<int> waiting{start};
+    placed[static_cast<std::size_t>(start)] = true;
+    while (!waiting.empty()) {
+        const int v = waiting.back();
+        waiting.pop_back();
+        piece.push_back(v + graph_.first());
+        for (const int to : neighbours_[static_cast<std::size_t>(v)]) {
+            if (!allows(v, to) || placed[static_cast<std::size_t>(to)])
+                continue;
+            placed[static_cast<std::size_t>(to)] = true;
+            waiting.push_back(to);
+        }
+    }
+    return piece;
 }
 
 bool PairingWitness::canPairAllBut(const std::vector<bool>& free, int x, int y, Obstruction& why)

@@ -33,6 +33,7 @@ private:
     void markBlossomPath(int v, int base, int child);
     bool allows(int v, int to) const;
     Obstruction obstruction() const;
+    std::vector<int> pieceFrom(int start, std::vector<bool>& placed) const;
 
     const SquareSumGraph& graph_;
     std::vector<std::vector<int>> neighbours_;  // by index

@@ -438,9 +438,9 @@ TRIED_BEFORE = {(7, 18), (9, 16), (5, 20), (11, 25), (6, 10), (2, 14)}
 CHOICE_STEPS = [
     ("pass=8.1", "Try 14+2", ["Nothing forced: trying 14+ 2= 16 (14 has 2 candidates)"],
      {"tried": TRIED_BEFORE, "ruled-out": set()}, {14}, set()),
-    ("pass=11.1", "Rule out 3+1", ["Ruled out  3+ 1=  4: 5 groups of odd counts, {8}, {19}, {21}, {32}, {34}, "
-                                   "could pair outside only with the 4 numbers 4, 15, 17 and 30"],
-     {"tried": TRIED_BEFORE, "ruled-out": {(1, 3)}}, {4, 15, 17, 30}, {8, 19, 21, 32, 34}),
+    ("pass=11.1", "Rule out 3+1", ["Ruled out  3+ 1=  4: 6 groups of odd counts, {8}, {12, 22, 24, 27, 37}, {19}, "
+                                   "{21}, {32}, {34}, could pair outside only with the 4 numbers 4, 15, 17 and 30"],
+     {"tried": TRIED_BEFORE, "ruled-out": {(1, 3)}}, {4, 15, 17, 30}, {8, 12, 19, 21, 22, 24, 27, 32, 34, 37}),
     ("pass=11.2", "Forced 3+22", ["Forced, the rest ruled out:  3+22= 25"],
      {"tried": TRIED_BEFORE, "forced": {(3, 22)}, "ruled-out": set()}, {3}, set()),
 ]

@@ -68,11 +68,11 @@ TEST(StepsPage, ListsAProofsGroupsInFullWhereItsLineLeavesSomeOut)
     const std::string shortened = sectionOf(renderStepsPage(recordRangeSearch(6, 31, true)), "pass=2.1");
     EXPECT_NE(shortened.find("{6, 8, 10, 15, 17, 19, ... (9 numbers)}"), std::string::npos) << shortened;
     EXPECT_NE(shortened.find("<summary>Every group in full</summary>\n<p>{6, 8, 10, 15, 17, 19, 21, 28, 30}, {12}, "
-                             "{14}, {23}, {25}, {27}</p>"),
+                             "{14}, {16, 20, 29}, {23}, {25}, {27}</p>"),
         std::string::npos)
         << shortened;
     const std::string whole = sectionOf(renderStepsPage(recordRangeSearch(1, 38, true)), "pass=11.1");
-    EXPECT_NE(whole.find("{8}, {19}, {21}, {32}, {34}"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("{8}, {12, 22, 24, 27, 37}, {19}, {21}, {32}, {34}"), std::string::npos) << whole;
     EXPECT_EQ(whole.find("<details"), std::string::npos) << "its line names every group whole";
 }
 

@@ -65,9 +65,40 @@ std::vector<bool> pairedBefore(const Report& report, std::size_t passIndex, std:
     return paired;
 }
 
+// How many pieces of odd count the numbers that isIn marks fall into, joined where they sum to a
+// square.
+template <typename IsIn>
+std::size_t oddPieces(int first, int last, IsIn isIn)
+{
+    std::vector<bool> seen(static_cast<std::size_t>(last - first + 1), false);
+    std::size_t odd = 0;
+    for (int start = first; start <= last; ++start) {
+        if (!isIn(start) || seen[static_cast<std::size_t>(start - first)])
+            continue;
+        std::size_t size = 0;
+        std::vector<int> waiting{start};
+        seen[static_cast<std::size_t>(start - first)] = true;
+        while (!waiting.empty()) {
+            const int number = waiting.back();
+            waiting.pop_back();
+            ++size;
+            for (int other = first; other <= last; ++other) {
+                if (other != number && isIn(other) && !seen[static_cast<std::size_t>(other - first)]
+                    && IsPerfectSquare(number + other)) {
+                    seen[static_cast<std::size_t>(other - first)] = true;
+                    waiting.push_back(other);
+                }
+            }
+        }
+        odd += size % 2;
+    }
+    return odd;
+}
+
 // A proof that the free numbers less the couple cannot all be paired: groups of odd counts,
 // apart, whose members' square partners among the free numbers lie within their own group or
-// among the partners, which are fewer than the groups.
+// among the partners, which are fewer than the groups; and the groups are every piece of odd
+// count that the free numbers fall into without the partners.
 void expectProof(const Report& report, const std::vector<bool>& paired, const Remark& remark)
 {
     const Obstruction& why = remark.why;
@@ -86,6 +117,9 @@ void expectProof(const Report& report, const std::vector<bool>& paired, const Re
         return number != remark.couple.x && number != remark.couple.y
             && !paired[static_cast<std::size_t>(number - report.first)];
     };
+    EXPECT_EQ(why.groups.size(), oddPieces(report.first, report.last, [&](int number) {
+        return isFree(number) && place[static_cast<std::size_t>(number - report.first)] != -2;
+    }));
     for (std::size_t g = 0; g < why.groups.size(); ++g) {
         for (const int number : why.groups[g]) {
             EXPECT_TRUE(isFree(number)) << number;
@@ -101,9 +135,11 @@ void expectProof(const Report& report, const std::vector<bool>& paired, const Re
 
 // 1 to 38's first choice would leave no pairing: it is ruled out with a proof, and the number's
 // next candidate is then tried; 13 to 46 has no pairing, and each of 13's candidates is ruled out.
+// In 6 to 31 and 126 to 199 a group lies apart from the augmenting search's tree.
 TEST(RangeSearch, RulesOutWithAProofEveryCoupleThatLeavesNoPairing)
 {
-    for (const auto& [first, last, ruledOut] : {std::tuple{1, 38, 1}, std::tuple{13, 46, 2}}) {
+    for (const auto& [first, last, ruledOut, paired] : {std::tuple{1, 38, 1, true}, std::tuple{13, 46, 2, false},
+             std::tuple{6, 31, 1, true}, std::tuple{126, 199, 1, true}}) {
         SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(last));
         const Report report = recordRangeSearch(first, last, true);
         int found = 0;
@@ -121,7 +157,7 @@ TEST(RangeSearch, RulesOutWithAProofEveryCoupleThatLeavesNoPairing)
             }
         }
         EXPECT_EQ(found, ruledOut);
-        EXPECT_EQ(report.paired, first == 1);
+        EXPECT_EQ(report.paired, paired);
         if (report.paired) {
             EXPECT_EQ(findAssignmentFault(report.finalListing, first, last), std::nullopt);
         }

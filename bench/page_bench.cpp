@@ -1,7 +1,7 @@
 // Writing the steps page of a range, beside two floors: its bytes written to a file (what
 // koravel-report does with them next), and copied in memory. The search itself is run once,
 // outside the timed loop.
-#include "render/steps_page.h"
+#include "web/steps_page_file.h"
 #include "report/report.h"
 
 #include <benchmark/benchmark.h>

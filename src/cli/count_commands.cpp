@@ -81,15 +81,6 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err)
     return 0;
 }
 
-std::optional<unsigned> partnersPiecesOf(int first, int last)
-{
-    if (last - first + 1 > PlannedNumbersAtMost)
-        return std::nullopt;
-    CountSettings settings;
-    settings.memoryLimit = DefaultMemoryLimit;
-    return piecesThatFit(numbersOf(first, last), settings);
-}
-
 int printPartners(const Options& options, std::ostream& out, std::ostream& err)
 {
     const StopOnSignals signals;

@@ -15,13 +15,6 @@ int printCount(const Options& options, std::ostream& out, std::ostream& err);
 int printPartners(const Options& options, std::ostream& out, std::ostream& err);
 int printAllPairings(const Options& options, std::ostream& out, std::ostream& err);
 
-// Where it does not find them at once, the fewest pieces in which --partners counts them on the
-// default memory (1: all at once), none where no number of them does. Planned only up to
-// PlannedNumbersAtMost numbers: past them no order is narrow enough (1 to 300 keeps 106 waiting
-// at once), and the planning alone takes seconds.
-inline constexpr int PlannedNumbersAtMost = 400;
-std::optional<unsigned> partnersPiecesOf(int first, int last);
-
 // --verify for a range past the exhaustive check's reach: the report's pairing valid, and its
 // word on being the only one as the counter finds.
 int printVerdictByCount(const Options& options, const Report& report, std::ostream& out, std::ostream& err);

@@ -1,10 +1,9 @@
 // koravel-report: the pairing search on the command line.
 #include "cli/count_commands.h"
 #include "cli/options.h"
-#include "count/pairing_list.h"
 #include "files/atomic_file.h"
 #include "render/pairing_graph_svg.h"
-#include "render/steps_page.h"
+#include "web/steps_page_file.h"
 #include "render/worksheet.h"
 #include "report/report.h"
 #include "report/report_text.h"
@@ -12,15 +11,13 @@
 #include "search/pairing_search.h"
 #include "search/range_search.h"
 #include "settings/build_settings.h"
+#include "web/page_report.h"
 
-#include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
-#include <span>
 #include <vector>
 
 #ifdef _WIN32
@@ -70,45 +67,9 @@ Report record(const Options& options, bool showProgress)
     return recorder.report();
 }
 
-// Where the pairing found is not the only one, how many there are, if the counter finds them at
-// once.
-std::optional<PairingTally> tallyOf(const Report& report)
+Report pageReportOf(const Options& options)
 {
-    if (!report.paired || report.finding.only)
-        return std::nullopt;
-    const auto counted = quickTally(report.first, report.last);
-    if (!counted)
-        return std::nullopt;
-    return PairingTally{counted->whole.count, counted->partners};
-}
-
-// At most this many pairings are carried by the steps page, for its final step to show in turn.
-constexpr PairingCount ShownPairingsAtMost = 1000;
-
-// Every pairing, the search's first and the others in the order listed.
-std::vector<std::vector<int>> pairingsOf(const Report& report)
-{
-    std::vector<int> found;
-    for (const Couple& couple : report.finalListing)
-        found.push_back(couple.y);
-    std::vector<std::vector<int>> pairings{found};
-    const std::atomic<bool> never{false};
-    listPairings(report.first, report.last, never, [&](std::span<const int> partners) {
-        if (!std::equal(partners.begin(), partners.end(), found.begin(), found.end()))
-            pairings.emplace_back(partners.begin(), partners.end());
-    });
-    return pairings;
-}
-
-Report recordWithTally(const Options& options)
-{
-    Report report = record(options, true);
-    report.tally = tallyOf(report);
-    if (report.paired && !report.finding.only && !report.tally)
-        report.partnersPieces = partnersPiecesOf(report.first, report.last);
-    if (report.tally && report.tally->pairings <= ShownPairingsAtMost)
-        report.pairings = pairingsOf(report);
-    return report;
+    return pageReport(options.range.first, options.range.last, !options.rangeGiven);
 }
 
 int printReport(const Options& options, bool showProgress)
@@ -117,7 +78,7 @@ int printReport(const Options& options, bool showProgress)
     StdoutReportList lines;
     ReportWriter writer(lines);
     replay(report, writer);
-    if (const auto tally = tallyOf(report))
+    if (const auto tally = quickTallyOf(report))
         writer.tallied(*tally);
     return 0;
 }
@@ -171,7 +132,7 @@ int writeWorksheet(const Options& options)
             + std::to_string(last - first + 1) + " of " + std::to_string(first) + " to " + std::to_string(last));
     }
     return writeOutput(
-        options.outputPath, [&] { return renderStepsPage(recordWithTally(options), PageOpens::InPlay); });
+        options.outputPath, [&] { return renderStepsPage(pageReportOf(options), PageOpens::InPlay); });
 }
 
 int run(const Options& options)
@@ -181,7 +142,7 @@ int run(const Options& options)
     case Mode::Final: return printReport(options, false);
     case Mode::Verify: return verify(options);
     case Mode::Svg: return writeOutput(options.outputPath, [&] { return renderPairingGraph(record(options, true)); });
-    case Mode::Html: return writeOutput(options.outputPath, [&] { return renderStepsPage(recordWithTally(options)); });
+    case Mode::Html: return writeOutput(options.outputPath, [&] { return renderStepsPage(pageReportOf(options)); });
     case Mode::Worksheet: return writeWorksheet(options);
     case Mode::Count: return printCount(options, std::cout, std::cerr);
     case Mode::Partners: return printPartners(options, std::cout, std::cerr);

@@ -37,7 +37,7 @@ constexpr int MaxWidth = 63;
 // Buffers from this size up are mapped apart from the heap.
 constexpr std::size_t MappedBytes = 128 << 10;
 
-std::string sizeName(std::size_t bytes)
+std::string sizeName(unsigned long long bytes)
 {
     const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
     std::size_t unit = 0;
@@ -409,10 +409,11 @@ private:
         return outputs;
     }
 
-    // No limit is the largest.
+    // No limit is the largest, and so is one past what the process can address.
     std::size_t limit() const
     {
-        return settings_.memoryLimit != 0 ? settings_.memoryLimit : std::numeric_limits<std::size_t>::max();
+        const unsigned long long most = std::numeric_limits<std::size_t>::max();
+        return static_cast<std::size_t>(settings_.memoryLimit != 0 ? std::min(settings_.memoryLimit, most) : most);
     }
 
     static std::size_t boxBytes(const std::vector<std::vector<Output>>& boxes)

@@ -46,7 +46,7 @@ class CountPeers;
 
 struct CountSettings {
     unsigned threads = 0;  // 0: the cores the process may run on
-    std::size_t memoryLimit = 0;  // bytes of tables; 0: none
+    unsigned long long memoryLimit = 0;  // bytes of tables, past what 32 bits address; 0: none
     Piece piece;
     // Told once the order is chosen, before the count starts; a count whose estimate is past the
     // memory limit is refused then, with the smallest number of pieces that fits.

@@ -36,7 +36,7 @@ CountSettings countSettingsOf(const CountOptions& options)
 {
     CountSettings settings;
     settings.threads = options.threads;
-    settings.memoryLimit = static_cast<std::size_t>(options.memoryLimit);
+    settings.memoryLimit = options.memoryLimit;
     settings.piece = options.piece;
     settings.stop = &stopRequested();
     return settings;

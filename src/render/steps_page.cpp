@@ -6,7 +6,6 @@
 #include "render/page_words.h"
 #include "render/search_steps.h"
 #include "render/step_picture.h"
-#include "render/steps_page_assets.h"
 #include "render/worksheet.h"
 #include "report/report_text.h"
 
@@ -401,59 +400,26 @@ std::string reportSection(const Report& read)
         + "here; " + command + " prints them.</p>\n</section>\n";
 }
 
-// Inline style and script only: the page loads nothing, and its policy says so to the browser.
-// The script runs by its hash, so that no other inline script could; the pictures' style
-// attributes need inline style.
-std::string contentSecurityPolicy()
+// Where a teacher types another range, which the page then solves itself; shown by the script
+// once the search is ready to run in the page.
+std::string rangeForm(const Report& read)
 {
-    return std::string("default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-") + StepsPageScriptSha256
-        + "'";
-}
-
-std::string pageHead()
-{
-    return std::string("<head>\n<meta charset=\"utf-8\">\n")
-        + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        + "<meta http-equiv=\"Content-Security-Policy\" content=\"" + contentSecurityPolicy() + "\">\n"
-        + "<meta name=\"color-scheme\" content=\"light dark\">\n"
-        + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + StepsPageStyle + "</style>\n</head>\n";
+    const std::string range = std::to_string(read.first) + "-" + std::to_string(read.last);
+    return "<form class=\"range-form\" hidden>\n<label for=\"range\">Numbers</label>\n"
+           "<input id=\"range\" name=\"range\" value=\""
+        + range
+        + "\" size=\"10\" autocomplete=\"off\" spellcheck=\"false\" aria-describedby=\"range-help\">\n"
+          "<button type=\"submit\">Solve</button>\n<span id=\"range-help\" class=\"range-help\">the last number "
+          "(20 for 1 to 20) or the first and the last (10-33)</span>\n"
+          "<p id=\"range-said\" class=\"range-said\" role=\"alert\"></p>\n</form>\n";
 }
 
 std::string introduction(const Report& read)
 {
-    return "<header>\n<h1>Who dances with the hostess?</h1>\n<p>" + puzzleText(read)
+    return "<header>\n" + rangeForm(read) + "<h1>Who dances with the hostess?</h1>\n<p>" + puzzleText(read)
         + " The search pairs them by passes: each pass lists the candidate couples among the numbers still free, "
           "then pairs every number that has only one candidate left. The graph shows the numbers "
         + rangeName(read) + " on a circle, joined where their sum is a square.</p>\n</header>\n";
-}
-
-// The search's own couples in the order it makes them, for the hints: each forced one with the
-// number that had only one candidate left (null where the pass does not show one), each couple
-// tried with its number's count of candidates, or marked as forced by ruling out the rest.
-std::string searchMoves(const Report& read)
-{
-    std::vector<std::string> moves;
-    const auto couple = [](const Couple& made) {
-        return "{\"x\":" + std::to_string(made.x) + ",\"y\":" + std::to_string(made.y);
-    };
-    for (const Pass& pass : read.passes) {
-        for (const Couple& forced : pass.forcedPairings) {
-            const int lone = numberWithOneCandidate(pass.candidates, forced);
-            moves.push_back(
-                couple(forced) + ",\"onlyCandidateOf\":" + (lone < 0 ? "null" : std::to_string(lone)) + "}");
-        }
-        for (const Remark& remark : pass.remarks) {
-            if (remark.kind != Remark::Kind::Choice)
-                continue;
-            moves.push_back(couple(remark.couple)
-                + (remark.forced ? ",\"restRuledOut\":true}"
-                                 : ",\"candidates\":" + std::to_string(remark.candidateCount) + "}"));
-        }
-    }
-    std::string json = "[";
-    for (const std::string& move : moves)
-        json += (json.size() > 1 ? "," : "") + move;
-    return json + "]";
 }
 
 // Where they are few, every pairing, the search's first, as each number's partner.
@@ -476,12 +442,30 @@ std::string allPairings(const Report& read)
 }
 
 // What a pupil who pairs every number is told of the pairing: whether it is the only one, and
-// how many there are where they were counted; and the search's moves, for the hints.
+// how many there are where they were counted.
 std::string solutionData(const Report& read)
 {
     const std::string pairings = read.tally ? "\"" + toDecimal(read.tally->pairings) + "\"" : "null";
     return std::string("{\"only\":") + (read.paired && read.finding.only ? "true" : "false") + ",\"pairings\":"
-        + pairings + ",\"moves\":" + searchMoves(read) + ",\"allPairings\":" + allPairings(read) + "}";
+        + pairings + ",\"allPairings\":" + allPairings(read) + "}";
+}
+
+// Inline style and script only: the page loads nothing, and its policy says so to the browser.
+// The script runs by its hash, so that no other inline script could, and may compile the search
+// it carries as WebAssembly; the pictures' style attributes need inline style.
+std::string contentSecurityPolicy(const PageAssets& assets)
+{
+    return "default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-" + std::string(assets.scriptSha256)
+        + "' 'wasm-unsafe-eval'";
+}
+
+std::string pageHead(const PageAssets& assets)
+{
+    return std::string("<head>\n<meta charset=\"utf-8\">\n")
+        + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        + "<meta http-equiv=\"Content-Security-Policy\" content=\"" + contentSecurityPolicy(assets) + "\">\n"
+        + "<meta name=\"color-scheme\" content=\"light dark\">\n"
+        + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + std::string(assets.style) + "</style>\n</head>\n";
 }
 
 // Where the pupil pairs the numbers on the picture's circle, shown by the script; and prints the
@@ -517,7 +501,7 @@ std::string stepNavigation(const std::vector<StepText>& texts)
 
 }  // namespace
 
-std::string renderStepsPage(const Report& read, PageOpens opens)
+StepsPageParts stepsPageParts(const Report& read)
 {
     const bool withWorksheet = fitsAWorksheet(read.first, read.last);
     const std::vector<SearchStep> steps = searchSteps(read);
@@ -525,27 +509,38 @@ std::string renderStepsPage(const Report& read, PageOpens opens)
     for (const SearchStep& step : steps)
         texts.push_back(stepText(read, step));
     const StepPicture picture = stepPicture(read, steps);
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead()
-        + (opens == PageOpens::InPlay ? "<body data-opens=\"play\">\n" : "<body>\n") + introduction(read)
-        + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n" + playPanel(withWorksheet);
-    appendStepSections(page, texts);
+    std::string body
+        = introduction(read) + stepNavigation(texts) + "<main>\n<div class=\"steps\">\n" + playPanel(withWorksheet);
+    appendStepSections(body, texts);
     if (picture.printsLegibly)
-        page += "<p class=\"print-note\">The picture shows the final assignment.</p>\n";
+        body += "<p class=\"print-note\">The picture shows the final assignment.</p>\n";
     const std::string classes
         = std::string(picture.viewed ? " viewed" : "") + (picture.printsLegibly ? "" : " unprinted");
-    page += "<div class=\"picture" + classes + "\""
+    body += "<div class=\"picture" + classes + "\""
         + (picture.viewed ? " tabindex=\"0\" aria-label=\"The picture, scrolled to each step\"" : "") + ">\n"
         + picture.svg + "</div>\n";
     if (!picture.printsLegibly)
-        page += printedPairing(read);
-    page += "</div>\n";
-    page += reportSection(read);
-    page += "</main>\n";
+        body += printedPairing(read);
+    body += "</div>\n";
+    body += reportSection(read);
+    body += "</main>\n";
     if (withWorksheet)
-        page += worksheetMarkup(read);
-    page += "<script type=\"application/json\" id=\"page-data\">{\"picture\":" + picture.json
-        + ",\n\"report\":" + reportData(read) + ",\n\"solution\":" + solutionData(read) + "}</script>\n<script>";
-    page += StepsPageScript;
+        body += worksheetMarkup(read);
+    return {body,
+        "{\"picture\":" + picture.json + ",\n\"report\":" + reportData(read) + ",\n\"solution\":" + solutionData(read)
+            + "}"};
+}
+
+std::string renderStepsPage(const Report& read, PageOpens opens, const PageAssets& assets)
+{
+    const StepsPageParts parts = stepsPageParts(read);
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n" + pageHead(assets)
+        + (opens == PageOpens::InPlay ? "<body data-opens=\"play\">\n" : "<body>\n");
+    page += parts.body;
+    page += "<script type=\"application/json\" id=\"page-data\">";
+    page += parts.data;
+    page += "</script>\n<script>";
+    page += assets.script;
     page += "</script>\n</body>\n</html>\n";
     return page;
 }

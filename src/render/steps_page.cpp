@@ -409,8 +409,8 @@ std::string rangeForm(const Report& read)
            "<input id=\"range\" name=\"range\" value=\""
         + range
         + "\" size=\"10\" autocomplete=\"off\" spellcheck=\"false\" aria-describedby=\"range-help\">\n"
-          "<button type=\"submit\">Solve</button>\n<span id=\"range-help\" class=\"range-help\">the last number "
-          "(20 for 1 to 20) or the first and the last (10-33)</span>\n"
+          "<button type=\"submit\">Solve</button>\n<span id=\"range-help\" class=\"range-help\">20 for 1 to 20, "
+          "or 10-33</span>\n"
           "<p id=\"range-said\" class=\"range-said\" role=\"alert\"></p>\n</form>\n";
 }
 

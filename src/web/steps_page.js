@@ -12,7 +12,7 @@
   const script = document.currentScript;
 
   // The address: "#pass=3"; for a range typed into the page "#range=10-33&pass=3"; in play the
-  // pupil's board too, "#range=10-33&board=1+15,2+14", so that a reload keeps it.
+  // pupil's board too, "#range=10-33&pass=1&board=1+15,2+14", so that a reload keeps it.
   const readAddress = () => {
     const fields = { range: "", board: null, step: "" };
     decodeURIComponent(location.hash.slice(1)).split("&").forEach((part) => {
@@ -22,8 +22,8 @@
     });
     return fields;
   };
-  const addressOf = ({ range, board, step }) => "#" + [range ? "range=" + range : "", board === null ? "" : "board=" + board,
-    step].filter((part) => part !== "").join("&");
+  const addressOf = ({ range, board, step }) => "#" + [range ? "range=" + range : "", step,
+    board === null ? "" : "board=" + board].filter((part) => part !== "").join("&");
   const fileRange = document.getElementById("range").defaultValue;
   let shownRange = fileRange;
   const typedRange = () => (shownRange === fileRange ? "" : shownRange);
@@ -376,6 +376,7 @@
         if (!playing || event.altKey || event.ctrlKey || event.metaKey) return;
         const key = /^[0-9]$/.test(event.key) ? () => goToTyped(event.key) : keys[event.key];
         if (!key) return;
+        if (!/^[0-9]$/.test(event.key)) typed = "";
         event.preventDefault();
         event.stopPropagation();
         key();
@@ -668,7 +669,7 @@
     report.setAttribute("aria-busy", "true");
     document.querySelector(".controls").hidden = false;
     show(stepFromAddress());
-    if (inPlay) play.set(true, focus === null);
+    if (inPlay) play.set(true, false);
     if (inPlay && board) play.restore(board);
     if (focus) document.getElementById(focus).focus();
     // After the first picture is drawn; a timer, unlike a frame's callback, runs in a tab that

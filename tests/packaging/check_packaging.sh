@@ -63,6 +63,7 @@ dpkg-deb --field "$deb" Depends
 
 dpkg-deb --extract "$deb" "$stage/deb"
 "$stage/deb/usr/bin/koravel-report" --verify
+grep -q 'id="page-data"' "$stage/deb/usr/share/koravel/koravel.html" || { echo "the page is not installed"; exit 1; }
 if file "$stage"/deb/usr/bin/* | grep -q "not stripped"; then
     echo "binaries in the package are not stripped"
     exit 1

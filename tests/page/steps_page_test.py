@@ -25,7 +25,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 import chromium
 
 (PAGE, GOLDEN_DIR, SCREENSHOT_DIR, CHOICES_PAGE, CHOICES_TEXT, LARGE_PAGE, LARGE_TEXT, WHOLE_DIR,
- SHEETS_DIR) = sys.argv[1:10]
+ SHEETS_DIR, PAGE_ALONE, TYPED_DIR) = sys.argv[1:12]
 PAGE_URL = "file://" + os.path.abspath(PAGE)
 CHOICES_URL = "file://" + os.path.abspath(CHOICES_PAGE)
 LARGE_URL = "file://" + os.path.abspath(LARGE_PAGE)
@@ -463,6 +463,19 @@ def is_square(number):
     return round(number ** 0.5) ** 2 == number
 
 
+def named_couple(hint):
+    """The couple a hint has the pupil make: a number and its one partner, or a partner that leads
+    to a pairing."""
+    only = re.search(r"(\d+) can dance only with (\d+)", hint)
+    if only:
+        return int(only.group(1)), int(only.group(2))
+    fewest = re.search(r"(\d+) has the fewest partners left, ([\d, and]+); (?:only (\d+) leads|([\d, and]+) lead"
+                       r"|both lead|each leads)", hint)
+    assert fewest, hint
+    leading = fewest.group(3) or fewest.group(4) or fewest.group(2)
+    return int(fewest.group(1)), int(re.findall(r"\d+", leading)[0])
+
+
 class StepsPageToTry(InChromium):
     """Try it yourself on the window's puzzle: couples made by clicks and by the keyboard alone,
     a sum that is not a square refused, Undo, the puzzle solved, and the steps back as they were."""
@@ -497,11 +510,15 @@ class StepsPageToTry(InChromium):
         self.click_number(3)
         self.assertEqual(self.said(), "8 + 3 = 11 is not a square.")
         self.click_number(9)
-        self.assertEqual(self.said(), "9 already dances with 7; Undo takes the last couple back.")
+        self.assertEqual(self.said(), "9 dances with 7: pick 9 again to take that couple back.")
         self.assertEqual(self.drawn_couples(), 1)
-        self.browser.find_element(By.CSS_SELECTOR, "[data-play=undo]").click()
+        self.click_number(9)
         self.assertEqual(self.said(), "7 and 9 taken back.")
         self.assertEqual(self.drawn_couples(), 0)
+        self.click_number(2)
+        self.click_number(14)
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=undo]").click()
+        self.assertEqual(self.said(), "2 and 14 taken back.")
         self.assertEqual(self.browser.find_element(By.ID, "status").get_attribute("textContent"), self.said(),
                          "each move is told to screen readers")
 
@@ -518,61 +535,88 @@ class StepsPageToTry(InChromium):
         self.assertIn("This is the only pairing there is.", self.said())
         self.assertEqual(self.browser.get_log("browser"), [])
 
+    def hint(self):
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=hint]").click()
+        return self.said()
+
     def follow_hints(self, numbers=len(PARTNERS)):
-        """Asks for hints and makes the couple each names until the board is solved; the couples
-        in the order the hints named them."""
+        """Asks for hints and makes the couple each names (with a partner that leads to a pairing)
+        until the board is solved; the couples in the order the hints named them."""
         made = []
         for _ in range(numbers // 2 + 1):
-            self.browser.find_element(By.CSS_SELECTOR, "[data-play=hint]").click()
-            hint = self.said()
+            hint = self.hint()
             if hint.startswith("Solved"):
                 break
-            named = re.search(r"(\d+) can dance only with (\d+)|the search tries (\d+) \+ (\d+)", hint)
-            self.assertIsNotNone(named, hint)
-            a, b = (int(n) for n in named.groups() if n)
+            a, b = named_couple(hint)
             self.click_number(a)
             self.click_number(b)
             self.assertIn("a square", self.said())
             made.append((a, b))
         return made
 
-    def test_each_hint_is_the_searchs_next_forced_pairing(self):
-        expected = [(x, y) if x in lones else (y, x) for (forced, lones) in zip(PASSES, LONE)
-                    for x, y in couples(forced[1])]
-        self.assertEqual(self.follow_hints(), expected)
+    def test_each_hint_names_a_number_with_one_partner_left(self):
+        expected = {(x, y) if x in lones else (y, x) for (forced, lones) in zip(PASSES, LONE)
+                    for x, y in couples(forced[1])}
+        self.assertEqual(set(self.follow_hints()), expected)
         self.assertIn("Solved", self.said())
 
-    def test_hints_through_the_tries_find_the_searchs_pairing(self):
-        open_page(self.browser, CHOICES_URL)
-        self.browser.find_element(By.ID, "play-toggle").click()
-        made = self.follow_hints(38)
-        self.assertIn("Solved", self.said())
-        with open(CHOICES_TEXT, encoding="latin-1") as report:
-            lines = report.read().splitlines()
-        done = next(i for i, line in enumerate(lines) if line.startswith("Done"))
-        final = {tuple(int(n) for n in re.findall(r"\d+", line)[:2]) for line in lines[done + 1:]
-                 if re.match(r"^\s*\d+\+", line)}
-        self.assertEqual({tuple(sorted(couple)) for couple in made}, {couple for couple in final if couple[0] < couple[1]})
-
-    def test_hints_lead_to_the_searchs_pairing_of_16_and_26(self):
-        # The search's pairings, from koravel-report --final; 1 to 26 has 5 others.
-        pairings = {
-            "1-16.html": "1+8 2+7 3+6 4+5 9+16 10+15 11+14 12+13",
-            "1-26.html": "1+24 2+14 3+22 4+12 5+20 6+19 7+18 8+17 9+16 10+26 11+25 13+23 15+21",
-        }
-        for name, expected in pairings.items():
-            open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, name))
+    def test_hints_from_the_pupils_own_board_lead_to_a_pairing(self):
+        """Followed from an empty board, the hints end solved in 1 to 16, 26 and 38, every couple they
+        name a couple of a pairing of the range (koravel-report --all lists them)."""
+        for url, last in (("file://" + os.path.join(WHOLE_DIR, "1-16.html"), 16),
+                          ("file://" + os.path.join(WHOLE_DIR, "1-26.html"), 26), (CHOICES_URL, 38)):
+            open_page(self.browser, url)
             self.browser.find_element(By.ID, "play-toggle").click()
-            made = self.follow_hints(int(name.split("-")[1].split(".")[0]))
-            self.assertIn("Solved", self.said(), name)
-            self.assertEqual({tuple(sorted(couple)) for couple in made}, set(couples(expected)), name)
+            made = self.follow_hints(last)
+            self.assertIn("Solved", self.said(), url)
+            self.assertEqual(len(made), last // 2, url)
 
-    def test_a_hint_names_a_dead_end_and_its_takers(self):
+    def test_a_couple_in_no_pairing_is_named_and_taken_back_without_a_loop(self):
         self.click_number(7)
         self.click_number(9)
-        self.browser.find_element(By.CSS_SELECTOR, "[data-play=hint]").click()
-        # 9 was 16's only partner, and 7 was 18's.
-        self.assertEqual(self.said(), "Hint: 16 has no partner left: 7+9 took its partners. Undo takes the last couple back.")
+        self.click_number(2)
+        self.click_number(14)
+        # 9 was 16's only partner: 7+9 is in no pairing, though 2+14 was made after it.
+        self.assertEqual(self.hint(), "Hint: 7+9 is in no pairing of 1 to 18: take it back.")
+        self.click_number(7)
+        self.click_number(7)
+        self.assertEqual(self.said(), "7 and 9 taken back.")
+        # 14, 11's other partner, is taken.
+        self.assertEqual(self.hint(), "Hint: 11 can dance only with 5.")
+        self.click_number(3)
+        self.assertEqual(self.hint(), "Hint: 11 can dance only with 5.")
+        self.click_number(11)
+        self.assertEqual(self.said(), "11 picked: now pick its partner.", "a hint clears the pick before it")
+
+    def test_the_keys_on_the_board_type_a_number_and_undo_hint_and_start_again(self):
+        graph = self.browser.switch_to.active_element
+        graph.send_keys("1", "7", Keys.ENTER)
+        self.assertEqual(self.said(), "17 picked: now pick its partner.")
+        graph.send_keys("8", Keys.ENTER)
+        self.assertEqual(self.said(), "17 + 8 = 25, a square.")
+        self.assertEqual(graph.get_attribute("aria-label").split(".")[0], "Your board: 1 couple, 16 numbers free")
+        graph.send_keys("h")
+        self.assertEqual(self.said(), "Hint: 16 can dance only with 9.")
+        graph.send_keys("u")
+        self.assertEqual(self.said(), "17 and 8 taken back.")
+        graph.send_keys("1", "6", Keys.ENTER, "9", Keys.ENTER, "s")
+        self.assertEqual(self.said(), "Every number is free again.")
+        self.assertEqual(self.drawn_couples(), 0)
+
+    def test_a_reload_keeps_the_board(self):
+        self.click_number(7)
+        self.click_number(18)
+        self.click_number(9)
+        self.click_number(16)
+        self.assertTrue(self.browser.current_url.endswith("board=7+18,9+16"), self.browser.current_url)
+        self.browser.refresh()
+        self.assertEqual(self.said(), "Your board is back: 2 couples.")
+        self.assertEqual(self.drawn_couples(), 2)
+        self.browser.get(PAGE_URL + "#board=7+18,9+17")
+        self.browser.refresh()
+        self.assertEqual(self.said(), "The board in the address is not one of 1 to 18: the couple 9+17 does not add "
+                                      "up to a square.")
+        self.assertEqual(self.drawn_couples(), 0)
 
     def test_the_steps_come_back_as_they_were(self):
         taken = "return document.querySelectorAll('svg.graph .number.taken').length"
@@ -588,6 +632,57 @@ class StepsPageToTry(InChromium):
         self.assertEqual(self.browser.find_element(By.ID, "play-toggle").get_attribute("aria-pressed"), "false")
 
 
+class PageAlone(InChromium):
+    """koravel.html on its own: ranges typed into it are solved by the page's own search, each
+    report byte for byte as koravel-report prints it; a range refused says why; the range is
+    kept in the address, and Back returns to the one before."""
+    LOGS = True
+
+    def setUp(self):
+        open_page(self.browser, "file://" + PAGE_ALONE)
+        self.browser.get_log("browser")
+
+    def type_range(self, text):
+        field = self.browser.find_element(By.ID, "range")
+        field.clear()
+        field.send_keys(text, Keys.ENTER)
+
+    def wait_for_report(self):
+        WebDriverWait(self.browser, 60).until(
+            lambda b: not b.execute_script("return document.getElementById('report').hasAttribute('aria-busy')"))
+
+    def test_typed_ranges_report_as_koravel_report_does(self):
+        for name in sorted(os.listdir(TYPED_DIR)):
+            typed = name[:-len(".txt")]
+            self.type_range(typed)
+            self.wait_for_report()
+            with open(os.path.join(TYPED_DIR, name), encoding="utf-8") as printed:
+                self.assertEqual(report_text(self.browser), printed.read(), typed)
+            self.assertTrue(self.browser.current_url.endswith("#range=" + typed) or typed == "1-18",
+                            self.browser.current_url)
+        self.assertEqual(self.browser.get_log("browser"), [])
+
+    def test_a_refused_range_says_why_and_the_page_stays(self):
+        for typed, why in (("7", "the range '7' holds an odd count of numbers, 7"),
+                           ("1-1002", "the range '1-1002' is too large: at most 1000 numbers, up to 100000"),
+                           ("20-10", "the range '20-10' ends before it begins")):
+            self.type_range(typed)
+            self.assertEqual(self.browser.find_element(By.ID, "range-said").text, "Not solved: " + why + ".")
+        self.assertIn("2 to 18", self.browser.find_element(By.TAG_NAME, "header").text)
+
+    def test_the_range_is_kept_in_the_address_and_back_returns(self):
+        self.type_range("10-33")
+        self.wait_for_report()
+        self.assertIn("11 to 33", self.browser.find_element(By.TAG_NAME, "header").text)
+        self.browser.refresh()
+        self.wait_for_report()
+        self.assertIn("11 to 33", self.browser.find_element(By.TAG_NAME, "header").text)
+        self.assertEqual(self.browser.find_element(By.ID, "range").get_attribute("value"), "10-33")
+        self.browser.back()
+        self.wait_for_report()
+        self.assertIn("2 to 18", self.browser.find_element(By.TAG_NAME, "header").text)
+
+
 class StepsPageShowsEachPairing(InChromium):
     """1 to 26 has 6 pairings: its final step shows each in turn, drawn as the search's is."""
     LOGS = True
@@ -597,9 +692,8 @@ class StepsPageShowsEachPairing(InChromium):
         self.browser.get_log("browser")
         label = self.browser.find_element(By.CSS_SELECTOR, ".pairing-shown")
         self.assertEqual(label.text, "Pairing 1 of 6, the search's")
-        read_lines = ("return [...document.querySelectorAll('.pairing-layer line')].map((line) =>"
-                      " [line.getAttribute('class'), line.x1.baseVal.value, line.y1.baseVal.value,"
-                      " line.x2.baseVal.value, line.y2.baseVal.value].join(' '))")
+        read_lines = ("return [...document.querySelectorAll('.pairing-layer path')].map((line) =>"
+                      " line.getAttribute('class') + ' ' + line.getAttribute('d'))")
         drawn = set()
         for shown in range(2, 7):
             self.browser.find_element(By.CSS_SELECTOR, "[data-pairing='1']").click()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the steps page with koravel-report, checks its markup with tidy, and opens it in
 # headless Chromium for the browser test, with a HOME of its own so that no profile is left.
-# usage: steps_page_test.sh KORAVEL_REPORT GOLDEN_DIR SCREENSHOT_DIR
+# usage: steps_page_test.sh KORAVEL_REPORT GOLDEN_DIR SCREENSHOT_DIR KORAVEL_HTML
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../support/skip.sh"
@@ -13,6 +13,7 @@ skip_unless command -v pdftotext -- "poppler-utils is not installed"
 report=$(realpath "$1")
 golden=$(realpath "$2")
 screenshots=$3
+alone=$(realpath "$4")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -53,7 +54,13 @@ for range in 1-14 1-16 1-26 1-32 0-15 1-98 6-31 1-200 1-1000; do
     "$report" --range "$range" --html "$scratch/whole/$range.html"
 done
 
+# The reports of ranges typed into the page on its own, as koravel-report prints them.
+mkdir -p "$scratch/typed"
+for range in 1-18 1-26 6-31 0-15 1-38 1-100 13-46 1-6 1-1000; do
+    "$report" --range "$range" >"$scratch/typed/$range.txt"
+done
+
 mkdir -p "$scratch/home"
 HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
     /usr/bin/python3 "$here/steps_page_test.py" "$page" "$golden" "$screenshots" "$scratch/steps-38.html" \
-    "$scratch/report-38.txt" "$scratch/steps-300.html" "$scratch/report-300.txt" "$scratch/whole" "$scratch/sheets"
+    "$scratch/report-38.txt" "$scratch/steps-300.html" "$scratch/report-300.txt" "$scratch/whole" "$scratch/sheets" "$alone" "$scratch/typed"

@@ -64,6 +64,7 @@ wrestool -x --raw --type=24 "$current" | grep -q '<dpiAware[^>]*>true<' || fail 
 install "$current" /S /AllUsers
 installed="$WINEPREFIX/drive_c/Program Files/Koravel"
 [ -f "$installed/bin/koravel.exe" ] || fail "nothing installed in $installed"
+[ -s "$installed/bin/koravel.html" ] || fail "the page is not installed beside the programs"
 [ "$(find "$WINEPREFIX/drive_c" -name 'Koravel.lnk' | wc -l)" -ge 1 ] || fail "no Start-menu shortcut"
 for name in DisplayName DisplayVersion Publisher DisplayIcon InstallLocation UninstallString QuietUninstallString; do
     [ -n "$(value "$name")" ] || fail "the entry has no $name"

@@ -130,12 +130,16 @@ StepText remarkText(const Pass& pass, const SearchStep& step)
     return text;
 }
 
+}  // namespace
+
 std::string finalSummary(const Report& read)
 {
     if (!read.paired)
         return pairingFoundText(read);
     return pairingFoundText(read) + " The couples: " + coupleList(finalCouples(read)) + ".";
 }
+
+namespace {
 
 StepText stepText(const Report& read, const SearchStep& step)
 {

@@ -21,6 +21,9 @@ struct StepsPageParts {
 
 StepsPageParts stepsPageParts(const Report& report);
 
+// The final step's summary: what the search found, and its couples.
+std::string finalSummary(const Report& report);
+
 // The style and the script a page carries, and the script's SHA-256 in base64.
 struct PageAssets {
     std::string_view style;

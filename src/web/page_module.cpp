@@ -37,16 +37,30 @@ std::string refusal(const std::string& why)
     return "{\"refused\":" + scriptJsonString(why) + "}";
 }
 
+bool isRange(int first, int last)
+{
+    return first >= 0 && last > first && (last - first + 1) % 2 == 0 && last - first < MaxRangeCount;
+}
+
 std::string pageOf(std::string_view typed)
 {
     const auto parsed = parseRange(typed);
     if (const auto* problem = std::get_if<std::string>(&parsed))
         return refusal(*problem);
     const auto [first, last] = std::get<Range>(parsed);
-    const StepsPageParts parts = stepsPageParts(pageReport(first, last, false));
+    const Report report = pageReportAtOnce(first, last, false);
+    const StepsPageParts parts = stepsPageParts(report);
     return "{\"range\":" + scriptJsonString(std::to_string(first) + "-" + std::to_string(last))
         + ",\"first\":" + std::to_string(first) + ",\"last\":" + std::to_string(last)
+        + ",\"piecesLater\":" + (needsPartnersPieces(report) ? "true" : "false")
         + ",\"body\":" + scriptJsonString(parts.body) + ",\"data\":" + parts.data + "}";
+}
+
+std::string finalSummaryOf(int first, int last)
+{
+    if (!isRange(first, last))
+        return refusal("not a range of the page");
+    return "{\"summary\":" + scriptJsonString(finalSummary(pageReport(first, last, false))) + "}";
 }
 
 // "x+y": two whole numbers joined by +, whatever they are.
@@ -140,11 +154,6 @@ std::string hintJson(const BoardHint& hint)
     return json + "}";
 }
 
-bool isRange(int first, int last)
-{
-    return first >= 0 && last > first && (last - first + 1) % 2 == 0 && last - first < MaxRangeCount;
-}
-
 std::string boardAnswer(int first, int last, std::string_view text)
 {
     if (!isRange(first, last))
@@ -169,6 +178,11 @@ extern "C" {
 const char* koravel_page(const char* range)
 {
     return koravel::answered(koravel::pageOf(range));
+}
+
+const char* koravel_final_summary(int first, int last)
+{
+    return koravel::answered(koravel::finalSummaryOf(first, last));
 }
 
 int koravel_is_couple(int x, int y)

@@ -5,9 +5,14 @@
 
 extern "C" {
 
-// The page of a range as typed ("20" for 1 to 20, "10-33"): {"range", "first", "last", "body",
-// "data"} with the page's parts, or {"refused"} with why, as koravel-report would say it.
+// The page of a range as typed ("20" for 1 to 20, "10-33"): {"range", "first", "last",
+// "piecesLater", "body", "data"} with the page's parts, or {"refused"} with why, as
+// koravel-report would say it. Where piecesLater is true, the final step's summary leaves out the
+// pieces a count of the partners takes, which koravel_final_summary then gives.
 const char* koravel_page(const char* range);
+
+// The final step's summary of first to last as koravel-report's page has it: {"summary"}.
+const char* koravel_final_summary(int first, int last);
 
 // Whether x and y may dance together: their sum a perfect square.
 int koravel_is_couple(int x, int y);

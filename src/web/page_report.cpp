@@ -51,14 +51,25 @@ std::optional<unsigned> partnersPiecesOf(int first, int last)
     return piecesThatFit(numbersOf(first, last), settings);
 }
 
-Report pageReport(int first, int last, bool windowPuzzle)
+Report pageReportAtOnce(int first, int last, bool windowPuzzle)
 {
     Report report = windowPuzzle ? recordSearch(true) : recordRangeSearch(first, last, true);
     report.tally = quickTallyOf(report);
-    if (report.paired && !report.finding.only && !report.tally)
-        report.partnersPieces = partnersPiecesOf(report.first, report.last);
     if (report.tally && report.tally->pairings <= ShownPairingsAtMost)
         report.pairings = pairingsOf(report);
+    return report;
+}
+
+bool needsPartnersPieces(const Report& report)
+{
+    return report.paired && !report.finding.only && !report.tally;
+}
+
+Report pageReport(int first, int last, bool windowPuzzle)
+{
+    Report report = pageReportAtOnce(first, last, windowPuzzle);
+    if (needsPartnersPieces(report))
+        report.partnersPieces = partnersPiecesOf(report.first, report.last);
     return report;
 }
 

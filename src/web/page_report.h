@@ -24,4 +24,11 @@ std::optional<unsigned> partnersPiecesOf(int first, int last);
 // window's puzzle is searched by the window's own search.
 Report pageReport(int first, int last, bool windowPuzzle);
 
+// The same but for the pieces, whose planning takes up to a second: the page in the browser
+// shows the report at once and asks for them after.
+Report pageReportAtOnce(int first, int last, bool windowPuzzle);
+
+// Whether the report's page would say in how many pieces its partners are counted.
+bool needsPartnersPieces(const Report& report);
+
 }  // namespace koravel

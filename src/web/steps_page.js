@@ -44,6 +44,14 @@
     shownRange = answer.range;
   };
 
+  // The pieces in which a count of the partners fits take the search up to a second to plan: the
+  // page is shown first, and the final step's summary says them after.
+  const addPieces = (answer) => {
+    if (shownRange !== answer.range) return;
+    const summaries = document.querySelectorAll("section.step .summary");
+    summaries[summaries.length - 1].textContent = ask("koravel_final_summary", answer.first, answer.last).summary;
+  };
+
   let shownPage = null;  // stops the listeners of the page shown
   const start = ({ inPlay = false, board = null, focus = null } = {}) => {
     if (shownPage) shownPage.abort();
@@ -689,6 +697,7 @@
       }
       replacePage(answer);
       start(how);
+      if (answer.piecesLater) setTimeout(() => addPieces(answer), 0);
       return true;
     }
   };
@@ -700,5 +709,6 @@
   const answer = opened.range && opened.range !== fileRange ? ask("koravel_page", opened.range) : {};
   if (answer.body) replacePage(answer);
   start({ inPlay: opensInPlay, board: opened.board });
+  if (answer.piecesLater) setTimeout(() => addPieces(answer), 0);
   if (answer.refused) document.getElementById("range-said").textContent = "Not solved: " + answer.refused + ".";
 })();

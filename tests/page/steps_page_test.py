@@ -9,6 +9,7 @@ reports and a folder for a screenshot of each step.
 """
 
 import base64
+import html
 import json
 import os
 import re
@@ -652,12 +653,19 @@ class PageAlone(InChromium):
             lambda b: not b.execute_script("return document.getElementById('report').hasAttribute('aria-busy')"))
 
     def test_typed_ranges_report_as_koravel_report_does(self):
-        for name in sorted(os.listdir(TYPED_DIR)):
+        """The report, and the final step's summary, which for 1 to 100 names the count of the
+        partners that the search plans after the page is shown."""
+        for name in sorted(name for name in os.listdir(TYPED_DIR) if name.endswith(".txt")):
             typed = name[:-len(".txt")]
             self.type_range(typed)
             self.wait_for_report()
             with open(os.path.join(TYPED_DIR, name), encoding="utf-8") as printed:
                 self.assertEqual(report_text(self.browser), printed.read(), typed)
+            with open(os.path.join(TYPED_DIR, typed + ".html"), encoding="utf-8") as written:
+                final = re.search(r'id="final">\n<h2>[^<]*</h2>\n<p class="summary">([^<]*)</p>', written.read())
+            summary = "return [...document.querySelectorAll('section.step .summary')].pop().textContent"
+            WebDriverWait(self.browser, 60).until(lambda b: b.execute_script(summary) == html.unescape(final.group(1)),
+                                                  typed + ": " + self.browser.execute_script(summary))
             self.assertTrue(self.browser.current_url.endswith("#range=" + typed) or typed == "1-18",
                             self.browser.current_url)
         self.assertEqual(self.browser.get_log("browser"), [])

@@ -58,6 +58,7 @@ done
 mkdir -p "$scratch/typed"
 for range in 1-18 1-26 6-31 0-15 1-38 1-100 13-46 1-6 1-1000; do
     "$report" --range "$range" >"$scratch/typed/$range.txt"
+    "$report" --range "$range" --html "$scratch/typed/$range.html"
 done
 
 mkdir -p "$scratch/home"

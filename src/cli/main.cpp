@@ -123,7 +123,16 @@ int writeOutput(const std::string& path, const std::function<std::string()>& mak
     return 0;
 }
 
-// The page opened in play; refused where its numbers are too many for a worksheet.
+// "no pairing ...", for a sentence that goes on after a colon.
+std::string lowercaseFirst(std::string text)
+{
+    if (!text.empty() && text.front() >= 'A' && text.front() <= 'Z')
+        text.front() = static_cast<char>(text.front() - 'A' + 'a');
+    return text;
+}
+
+// The page opened in play; refused where its numbers are too many for a worksheet, or have no
+// pairing for its key.
 int writeWorksheet(const Options& options)
 {
     const auto [first, last] = options.range;
@@ -131,8 +140,14 @@ int writeWorksheet(const Options& options)
         return usageError("a worksheet holds at most " + std::to_string(WorksheetNumbersAtMost) + " numbers, not the "
             + std::to_string(last - first + 1) + " of " + std::to_string(first) + " to " + std::to_string(last));
     }
-    return writeOutput(
-        options.outputPath, [&] { return renderStepsPage(pageReportOf(options), PageOpens::InPlay); });
+    // At most 50 numbers: their search and tally take moments.
+    const Report report = pageReportOf(options);
+    if (!report.paired) {
+        tell(std::cerr, Program::Report,
+            "no worksheet for " + rangeName(report) + ": " + lowercaseFirst(noPairingLine(first, last)));
+        return ExitFailure;
+    }
+    return writeOutput(options.outputPath, [&] { return renderStepsPage(report, PageOpens::InPlay); });
 }
 
 int run(const Options& options)

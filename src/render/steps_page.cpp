@@ -480,9 +480,12 @@ std::string playPanel(bool withWorksheet)
            "<h2 id=\"play-heading\">Try it yourself</h2>\n"
            "<p>Pair every number with a partner so that each couple's sum is a square: pick two numbers on "
            "the circle, by clicking them, or by moving along it with the arrow keys and pressing Enter on "
-           "each.</p>\n<div class=\"play-controls\">\n<button type=\"button\" data-play=\"undo\">Undo</button>\n"
-           "<button type=\"button\" data-play=\"hint\">Hint</button>\n"
-           "<button type=\"button\" data-play=\"restart\">Start again</button>\n"
+           "each. A number picked twice while it dances takes its couple back.</p>\n"
+           "<p class=\"play-keys\">On the circle: type a number to go to it (1, 7 for 17); U undoes, H gives a "
+           "hint, S starts again.</p>\n<div class=\"play-controls\">\n"
+           "<button type=\"button\" data-play=\"undo\" aria-keyshortcuts=\"U\">Undo</button>\n"
+           "<button type=\"button\" data-play=\"hint\" aria-keyshortcuts=\"H\">Hint</button>\n"
+           "<button type=\"button\" data-play=\"restart\" aria-keyshortcuts=\"S\">Start again</button>\n"
            "<button type=\"button\" data-play=\"steps\">Show the steps</button>\n"
         + std::string(withWorksheet ? "<button type=\"button\" data-play=\"print\">Print a worksheet</button>\n" : "")
         + "</div>\n<p id=\"play-said\" class=\"play-said\"></p>\n</section>\n";
@@ -507,7 +510,7 @@ std::string stepNavigation(const std::vector<StepText>& texts)
 
 StepsPageParts stepsPageParts(const Report& read)
 {
-    const bool withWorksheet = fitsAWorksheet(read.first, read.last);
+    const bool withWorksheet = fitsAWorksheet(read.first, read.last) && read.paired;
     const std::vector<SearchStep> steps = searchSteps(read);
     std::vector<StepText> texts;
     for (const SearchStep& step : steps)

@@ -389,6 +389,14 @@
         event.stopPropagation();
         key();
       });
+      // On the panel's buttons too, where the keys are shown.
+      const panelKeys = { u: undo, U: undo, h: hint, H: hint, s: restart, S: restart };
+      panel.addEventListener("keydown", (event) => {
+        const key = panelKeys[event.key];
+        if (!playing || !key || event.altKey || event.ctrlKey || event.metaKey) return;
+        event.preventDefault();
+        key();
+      });
       graph.addEventListener("click", (event) => {
         if (!playing) return;
         const target = event.target.closest("g.numbers > *");

@@ -158,6 +158,15 @@ TEST_F(KoravelReport, RejectsABadCommandLineWithAHint)
     EXPECT_TRUE(folder_.entries().empty()) << "no file may be left behind";
 }
 
+// Its key would have no pairing to give.
+TEST_F(KoravelReport, WritesNoWorksheetForARangeWithoutAPairing)
+{
+    const ProcessResult refused = run("--range 6 --worksheet sheet.html");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "koravel-report: no worksheet for 1 to 6: no pairing of 1 to 6 exists\n");
+    EXPECT_TRUE(folder_.entries().empty()) << "no file may be left behind";
+}
+
 TEST_F(KoravelReport, ReportsAFileItCannotWriteAsAFailureNotAUsageError)
 {
     fs::create_directory(folder_.at("taken.svg"));

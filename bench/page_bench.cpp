@@ -1,8 +1,8 @@
 // Writing the steps page of a range, beside two floors: its bytes written to a file (what
 // koravel-report does with them next), and copied in memory. The search itself is run once,
 // outside the timed loop.
-#include "web/steps_page_file.h"
 #include "report/report.h"
+#include "web/steps_page_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,6 @@
 #include "cli/options.h"
 #include "files/atomic_file.h"
 #include "render/pairing_graph_svg.h"
-#include "web/steps_page_file.h"
 #include "render/worksheet.h"
 #include "report/report.h"
 #include "report/report_text.h"
@@ -12,6 +11,7 @@
 #include "search/range_search.h"
 #include "settings/build_settings.h"
 #include "web/page_report.h"
+#include "web/steps_page_file.h"
 
 #include <filesystem>
 #include <functional>

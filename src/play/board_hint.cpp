@@ -34,10 +34,7 @@ public:
         }
     }
 
-    std::string rangeName() const
-    {
-        return std::to_string(graph_.first()) + " to " + std::to_string(graph_.last());
-    }
+    std::string rangeName() const { return std::to_string(graph_.first()) + " to " + std::to_string(graph_.last()); }
 
     bool solved() const
     {
@@ -137,19 +134,22 @@ BoardHint deadBoardHint(Board& board)
     const std::vector<Couple>& made = board.made();
     for (std::size_t at = made.size(); at-- > 0;) {
         if (!board.inSomePairing(made[at]))
-            return takeBack(made[at], coupleName(made[at]) + " is in no pairing of " + board.rangeName() + ": take it back.");
+            return takeBack(
+                made[at], coupleName(made[at]) + " is in no pairing of " + board.rangeName() + ": take it back.");
     }
     for (std::size_t at = made.size(); at-- > 0;) {
         if (board.finishedWithout(at)) {
-            return takeBack(made[at], "the numbers still free cannot all be paired, but without "
-                    + coupleName(made[at]) + " they can: take it back.");
+            return takeBack(made[at],
+                "the numbers still free cannot all be paired, but without " + coupleName(made[at])
+                    + " they can: take it back.");
         }
     }
     std::size_t count = 1;
     while (count < made.size() && board.firstCanBeFinished(count))
         ++count;
     const Couple& last = made[count - 1];
-    return takeBack(last, "no pairing holds all your couples: take back " + coupleName(last)
+    return takeBack(last,
+        "no pairing holds all your couples: take back " + coupleName(last)
             + ", the first that cannot stay with those made before it.");
 }
 
@@ -178,8 +178,8 @@ BoardHint fewestPartnersHint(Board& board)
     for (const int partner : partners)
         (board.leadsToAPairing(fewest, partner) ? hint.leading : hint.leadingNowhere).push_back(partner);
     hint.partner = hint.leading.front();
-    hint.text = "nothing is forced: " + std::to_string(fewest) + " has the fewest partners left, " + listed(partners)
-        + "; ";
+    hint.text
+        = "nothing is forced: " + std::to_string(fewest) + " has the fewest partners left, " + listed(partners) + "; ";
     if (hint.leadingNowhere.empty()) {
         hint.text += (partners.size() == 2 ? "both lead" : "each leads");
         hint.text += " to a pairing.";

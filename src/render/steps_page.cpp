@@ -450,8 +450,8 @@ std::string allPairings(const Report& read)
 std::string solutionData(const Report& read)
 {
     const std::string pairings = read.tally ? "\"" + toDecimal(read.tally->pairings) + "\"" : "null";
-    return std::string("{\"only\":") + (read.paired && read.finding.only ? "true" : "false") + ",\"pairings\":"
-        + pairings + ",\"allPairings\":" + allPairings(read) + "}";
+    return std::string("{\"only\":") + (read.paired && read.finding.only ? "true" : "false")
+        + ",\"pairings\":" + pairings + ",\"allPairings\":" + allPairings(read) + "}";
 }
 
 // Inline style and script only: the page loads nothing, and its policy says so to the browser.
@@ -469,7 +469,8 @@ std::string pageHead(const PageAssets& assets)
         + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         + "<meta http-equiv=\"Content-Security-Policy\" content=\"" + contentSecurityPolicy(assets) + "\">\n"
         + "<meta name=\"color-scheme\" content=\"light dark\">\n"
-        + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + std::string(assets.style) + "</style>\n</head>\n";
+        + "<title>Koravel: the pairing search step by step</title>\n<style>\n" + std::string(assets.style)
+        + "</style>\n</head>\n";
 }
 
 // Where the pupil pairs the numbers on the picture's circle, shown by the script; and prints the
@@ -483,11 +484,15 @@ std::string playPanel(bool withWorksheet)
            "each. A number picked twice while it dances takes its couple back.</p>\n"
            "<p class=\"play-keys\">On the circle: type a number to go to it (1, 7 for 17); U undoes, H gives a "
            "hint, S starts again.</p>\n<div class=\"play-controls\">\n"
-           "<button type=\"button\" data-play=\"undo\" aria-keyshortcuts=\"U\">Undo</button>\n"
-           "<button type=\"button\" data-play=\"hint\" aria-keyshortcuts=\"H\">Hint</button>\n"
-           "<button type=\"button\" data-play=\"restart\" aria-keyshortcuts=\"S\">Start again</button>\n"
+           "<button type=\"button\" data-play=\"undo\">Undo</button>\n"
+           "<button type=\"button\" data-play=\"hint\">Hint</button>\n"
+           "<button type=\"button\" data-play=\"restart\">Start again</button>\n"
            "<button type=\"button\" data-play=\"steps\">Show the steps</button>\n"
-        + std::string(withWorksheet ? "<button type=\"button\" data-play=\"print\">Print a worksheet</button>\n" : "")
+        + std::string(withWorksheet
+                ? "<button type=\"button\" data-play=\"print\" data-prints=\"sheet\">Print the worksheet</button>\n"
+                  "<button type=\"button\" data-play=\"print\" data-prints=\"key\">Print the key</button>\n"
+                  "<button type=\"button\" data-play=\"print\" data-prints=\"both\">Print both</button>\n"
+                : "")
         + "</div>\n<p id=\"play-said\" class=\"play-said\"></p>\n</section>\n";
 }
 

@@ -71,7 +71,8 @@ std::string obstructionText(const Obstruction& why)
     if (why.groups.size() > ShownGroups)
         groups += " and " + std::to_string(why.groups.size() - ShownGroups) + " more";
     if (why.partners.empty())
-        return std::to_string(why.groups.size()) + " groups of odd counts, " + groups + ", would be left with no partner outside";
+        return std::to_string(why.groups.size()) + " groups of odd counts, " + groups
+            + ", would be left with no partner outside";
     const std::string partners = why.partners.size() == 1
         ? std::to_string(why.partners.front())
         : "the " + std::to_string(why.partners.size()) + " numbers " + numbersText(why.partners);

@@ -82,7 +82,8 @@ std::optional<std::string> faultOf(long long x, long long y, int first, int last
 {
     const std::string shown = std::to_string(x) + "+" + std::to_string(y);
     if (x < first || x > last || y < first || y > last)
-        return "the couple " + shown + " is not of the numbers " + std::to_string(first) + " to " + std::to_string(last);
+        return "the couple " + shown + " is not of the numbers " + std::to_string(first) + " to "
+            + std::to_string(last);
     if (x == y || !IsPerfectSquare(x + y))
         return "the couple " + shown + " does not add up to a square";
     for (const long long number : {x, y}) {

@@ -445,8 +445,15 @@
       panel.querySelector("[data-play=restart]").addEventListener("click", restart);
       panel.querySelector("[data-play=hint]").addEventListener("click", hint);
       panel.querySelector("[data-play=steps]").addEventListener("click", () => { set(false); toggle.focus(); });
-      const print = panel.querySelector("[data-play=print]");
-      if (print) print.addEventListener("click", () => window.print());
+      // The worksheet alone for the class, the key alone for the teacher, or both; the browser's own
+      // printing prints both.
+      panel.querySelectorAll("[data-play=print]").forEach((button) => {
+        button.addEventListener("click", () => {
+          document.body.dataset.prints = button.dataset.prints;
+          window.print();
+        });
+      });
+      window.addEventListener("afterprint", () => document.body.removeAttribute("data-prints"), { signal });
       return { isOn: () => playing, set, restore };
     })();
 

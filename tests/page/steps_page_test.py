@@ -1014,9 +1014,19 @@ class StepsPageAsAWorksheet(InChromium):
 
     def test_print_a_worksheet_prints_and_the_steps_print_without_it(self):
         open_page(self.browser, sheet_url(16))
-        self.browser.execute_script("window.printed = 0; window.print = () => { window.printed += 1; };")
-        self.browser.find_element(By.CSS_SELECTOR, "[data-play=print]").click()
-        self.assertEqual(self.browser.execute_script("return window.printed"), 1)
+        self.browser.execute_script("window.printed = []; window.print = () => {"
+                                    " window.printed.push(document.body.dataset.prints); };")
+        for button in self.browser.find_elements(By.CSS_SELECTOR, "[data-play=print]"):
+            button.click()
+        self.assertEqual(self.browser.execute_script("return window.printed"), ["sheet", "key", "both"])
+        # Each on paper: the worksheet's sheet alone, the key's alone.
+        for prints, holds, leaves in (("sheet", "Name:", "The key"), ("key", "The key", "Name:")):
+            self.browser.execute_script("document.body.dataset.prints = arguments[0]", prints)
+            sheets = pdf_pages(self.browser, (8.27, 11.69))
+            self.assertEqual(len(sheets), 1, prints)
+            self.assertIn(holds, sheets[0], prints)
+            self.assertNotIn(leaves, sheets[0], prints)
+        self.browser.execute_script("document.body.removeAttribute('data-prints')")
         self.browser.find_element(By.CSS_SELECTOR, "[data-play=steps]").click()
         self.addCleanup(self.browser.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"media": ""})
         self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})

@@ -77,7 +77,8 @@ struct Board {
     std::uint64_t bit(int number) const { return std::uint64_t{1} << (number - first); }
     std::uint64_t freeMask() const
     {
-        std::uint64_t free = (last - first + 1 == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last - first + 1)) - 1);
+        std::uint64_t free
+            = (last - first + 1 == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last - first + 1)) - 1);
         for (const Couple& couple : made)
             free &= ~(bit(couple.x) | bit(couple.y));
         return free;
@@ -92,10 +93,7 @@ struct Board {
         }
         return partners;
     }
-    void takeBack(const Couple& couple)
-    {
-        made.erase(std::find(made.begin(), made.end(), couple));
-    }
+    void takeBack(const Couple& couple) { made.erase(std::find(made.begin(), made.end(), couple)); }
 };
 
 // Checks the hint on the board against the own matching; true where it lets the board be
@@ -106,7 +104,9 @@ void expectTrue(const Board& board, const BoardHint& hint, OwnMatching& own)
     SCOPED_TRACE(hint.text);
     switch (hint.kind) {
     case BoardHint::Kind::Solved: EXPECT_EQ(free, 0U); return;
-    case BoardHint::Kind::NoPairingAtAll: EXPECT_FALSE(own.canPairAll(Board{board.first, board.last, {}}.freeMask())); return;
+    case BoardHint::Kind::NoPairingAtAll:
+        EXPECT_FALSE(own.canPairAll(Board{board.first, board.last, {}}.freeMask()));
+        return;
     case BoardHint::Kind::OnlyPartner:
         ASSERT_TRUE(own.canPairAll(free)) << "a board that cannot be finished is told so";
         EXPECT_EQ(board.freePartnersOf(hint.number), std::vector<int>{hint.partner});

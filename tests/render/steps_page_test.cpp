@@ -2,8 +2,8 @@
 // in tests/page/page_data_test.py, and how the page behaves in a browser in tests/page.
 #include "occurrences.h"
 #include "render/markup_escape.h"
-#include "web/steps_page_file.h"
 #include "report/report.h"
+#include "web/steps_page_file.h"
 
 #include <gtest/gtest.h>
 

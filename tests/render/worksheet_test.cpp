@@ -1,9 +1,9 @@
 // The worksheet's markup: an empty circle and a cell for each couple on the sheet, the pairing
 // and its passes on the key. How it prints is tested in a browser, in tests/page.
 #include "occurrences.h"
-#include "web/steps_page_file.h"
 #include "render/worksheet.h"
 #include "report/report.h"
+#include "web/steps_page_file.h"
 
 #include <gtest/gtest.h>
 

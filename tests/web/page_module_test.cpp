@@ -15,12 +15,14 @@ namespace {
 // A typed range gives the parts of the page that koravel-report writes for it.
 TEST(PageModule, GivesThePageOfATypedRangeAsKoravelReportWritesIt)
 {
-    for (const auto& [typed, first, last] : {std::tuple{"26", 1, 26}, std::tuple{"10-33", 10, 33}, std::tuple{"0-15", 0, 15}}) {
+    for (const auto& [typed, first, last] :
+        {std::tuple{"26", 1, 26}, std::tuple{"10-33", 10, 33}, std::tuple{"0-15", 0, 15}}) {
         SCOPED_TRACE(typed);
         const std::string answer = koravel_page(typed);
         const std::string page = renderStepsPage(pageReport(first, last, false));
         const std::string range = std::to_string(first) + "-" + std::to_string(last);
-        EXPECT_EQ(answer.rfind("{\"range\":\"" + range + "\",\"first\":" + std::to_string(first), 0), 0U) << answer.substr(0, 80);
+        EXPECT_EQ(answer.rfind("{\"range\":\"" + range + "\",\"first\":" + std::to_string(first), 0), 0U)
+            << answer.substr(0, 80);
         const std::size_t data = answer.find(",\"data\":");
         ASSERT_NE(data, std::string::npos);
         EXPECT_NE(page.find(answer.substr(data + 8, answer.size() - data - 9)), std::string::npos)

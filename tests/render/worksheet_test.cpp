@@ -65,12 +65,13 @@ TEST(Worksheet, KeysARangeWithoutAPairingByWhy)
     EXPECT_EQ(key.find("<svg"), std::string::npos) << "no pairing to draw";
 }
 
+// Pages of at most 50 numbers print a worksheet, and only where a pairing gives its key.
 TEST(Worksheet, IsPrintedFromPagesOfAtMost50Numbers)
 {
-    for (const auto& [last, has] : {std::pair{50, true}, std::pair{52, false}}) {
+    for (const auto& [last, has] : {std::pair{50, true}, std::pair{52, false}, std::pair{6, false}}) {
         const std::string page = renderStepsPage(recordRangeSearch(1, last, true));
         EXPECT_EQ(occurrences(page, "<div class=\"worksheet\">"), has ? 1U : 0U) << last;
-        EXPECT_EQ(occurrences(page, "data-play=\"print\""), has ? 1U : 0U) << last;
+        EXPECT_EQ(occurrences(page, "data-play=\"print\""), has ? 3U : 0U) << last << ": the sheet, the key, both";
         EXPECT_EQ(page.find("<body data-opens=\"play\">"), std::string::npos) << last;
     }
     EXPECT_NE(renderStepsPage(recordRangeSearch(1, 16, true), PageOpens::InPlay).find("<body data-opens=\"play\">"),

@@ -182,10 +182,18 @@
       };
 
       // A picture larger than its view is scrolled to the step's point, which stands in the middle.
+      // Where the step's point and its ringed numbers fit the view together, their middle stands in
+      // the middle, so that every ringed number is seen.
       const view = (index) => {
         if (!holder.classList.contains("viewed")) return;
         const scale = graph.getBoundingClientRect().width / graph.viewBox.baseVal.width;
-        const [x, y] = steps[index].focus;
+        const points = [steps[index].focus].concat(steps[index].rings.map((ring) =>
+          [rings[ring].cx.baseVal.value, rings[ring].cy.baseVal.value]));
+        const reach = rings.length > 0 ? rings[0].r.baseVal.value + 4 : 0;
+        const [left, right] = [Math.min(...points.map(([x]) => x)) - reach, Math.max(...points.map(([x]) => x)) + reach];
+        const [top, bottom] = [Math.min(...points.map(([, y]) => y)) - reach, Math.max(...points.map(([, y]) => y)) + reach];
+        const fits = (right - left) * scale <= holder.clientWidth && (bottom - top) * scale <= holder.clientHeight;
+        const [x, y] = fits ? [(left + right) / 2, (top + bottom) / 2] : steps[index].focus;
         holder.scrollTo(x * scale - holder.clientWidth / 2, y * scale - holder.clientHeight / 2);
       };
       // Each number shown again as the step drawn last shows it.

@@ -843,8 +843,11 @@ const named = [...holder.querySelectorAll('svg.graph circle.number')].find((circ
   Math.abs(circle.cx.baseVal.value - step.focus[0]) < 1 && Math.abs(circle.cy.baseVal.value - step.focus[1]) < 1);
 const box = named.getBoundingClientRect();
 const hostess = holder.querySelector('svg.graph circle.number.hostess').getBoundingClientRect();
+const insideOf = (box) => Math.min(box.left - view.left, view.right - box.right, box.top - view.top,
+                                  view.bottom - box.bottom);
+const rings = [...holder.querySelectorAll('svg.graph circle.ring')].filter((ring) => !ring.classList.contains('off'));
 return {viewed: holder.classList.contains('viewed'), label: named.nextElementSibling.textContent,
-        inside: Math.min(box.left - view.left, view.right - box.right, box.top - view.top, view.bottom - box.bottom),
+        inside: insideOf(box), ringsInside: Math.min(...rings.map((ring) => insideOf(ring.getBoundingClientRect()))),
         hostessReachable: hostess.left - view.left + holder.scrollLeft >= 0
           && hostess.right - view.left + holder.scrollLeft <= holder.scrollWidth};
 """
@@ -1068,6 +1071,15 @@ class StepsPageViewsALargePictureAtEachStep(InChromium):
                 self.assertTrue(view["hostessReachable"], f"{name} {step_id}")
                 if "." in step_id:  # a couple tried or ruled out: its number
                     self.assertIn(view["label"] + "+", shown_summary(self.browser), f"{name} {step_id}")
+
+    def test_a_steps_ringed_numbers_are_in_view_with_its_point(self):
+        """Where they fit the view together, as in these steps of 1 to 98."""
+        open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, "1-98.html"))
+        for step_id in ("pass=38", "pass=46", "final"):
+            self.browser.execute_script("location.hash = arguments[0]", step_id)
+            view = self.browser.execute_script(READ_VIEW)
+            self.assertGreaterEqual(view["inside"], 0, step_id)
+            self.assertGreaterEqual(view["ringsInside"], 0, f"1 to 98 {step_id}: every ringed number in view")
 
 
 class StepsPageWithoutScript(unittest.TestCase):

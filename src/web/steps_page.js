@@ -52,6 +52,11 @@
     summaries[summaries.length - 1].textContent = ask("koravel_final_summary", answer.first, answer.last).summary;
   };
 
+  // After the report is written and a frame with it drawn.
+  const addPiecesLater = (answer) => {
+    setTimeout(() => requestAnimationFrame(() => setTimeout(() => addPieces(answer), 0)), 0);
+  };
+
   let shownPage = null;  // stops the listeners of the page shown
   const start = ({ inPlay = false, board = null, focus = null } = {}) => {
     if (shownPage) shownPage.abort();
@@ -720,7 +725,7 @@
       }
       replacePage(answer);
       start(how);
-      if (answer.piecesLater) setTimeout(() => addPieces(answer), 0);
+      if (answer.piecesLater) addPiecesLater(answer);
       return true;
     }
   };
@@ -732,6 +737,6 @@
   const answer = opened.range && opened.range !== fileRange ? ask("koravel_page", opened.range) : {};
   if (answer.body) replacePage(answer);
   start({ inPlay: opensInPlay, board: opened.board });
-  if (answer.piecesLater) setTimeout(() => addPieces(answer), 0);
+  if (answer.piecesLater) addPiecesLater(answer);
   if (answer.refused) document.getElementById("range-said").textContent = "Not solved: " + answer.refused + ".";
 })();

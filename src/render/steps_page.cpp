@@ -492,6 +492,9 @@ std::string playPanel(bool withWorksheet)
                 ? "<button type=\"button\" data-play=\"print\" data-prints=\"sheet\">Print the worksheet</button>\n"
                   "<button type=\"button\" data-play=\"print\" data-prints=\"key\">Print the key</button>\n"
                   "<button type=\"button\" data-play=\"print\" data-prints=\"both\">Print both</button>\n"
+                  "<label>Worksheets <input type=\"number\" id=\"class-size\" value=\"30\" min=\"1\" "
+                  "max=\"40\"></label>\n"
+                  "<button type=\"button\" data-play=\"class-set\">Print a class set</button>\n"
                 : "")
         + "</div>\n<p id=\"play-said\" class=\"play-said\"></p>\n</section>\n";
 }

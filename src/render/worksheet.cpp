@@ -75,11 +75,12 @@ std::string couplesToFill(const Report& read)
     return table + "</tbody>\n</table>\n";
 }
 
-std::string sheet(const Report& read)
+// In a class set, each sheet and its key carry its number.
+std::string sheet(const Report& read, const std::string& numbered = {})
 {
-    return "<section class=\"worksheet-sheet\" aria-label=\"The worksheet\">\n<h1>Who dances with the hostess?</h1>\n"
-           "<p class=\"pupil\">Name:</p>\n<p>"
-        + puzzleText(read)
+    return "<section class=\"worksheet-sheet\" aria-label=\"The worksheet\">\n"
+        + (numbered.empty() ? "" : "<p class=\"sheet-number\">" + numbered + "</p>\n")
+        + "<h1>Who dances with the hostess?</h1>\n<p class=\"pupil\">Name:</p>\n<p>" + puzzleText(read)
         + " Join each number on the circle to its partner, and write the couples and their sums in the "
           "table.</p>\n"
         + circleOfNumbers(
@@ -113,10 +114,11 @@ std::string passInBrief(const Pass& pass)
     return line + ".";
 }
 
-std::string key(const Report& read)
+std::string key(const Report& read, const std::string& numbered = {})
 {
-    std::string section = "<section class=\"worksheet-key\" aria-label=\"The key\">\n<h1>The key: " + rangeName(read)
-        + "</h1>\n<p>" + markupEscaped(pairingFoundText(read)) + "</p>\n";
+    std::string section = "<section class=\"worksheet-key\" aria-label=\"The key\">\n<h1>The key"
+        + (numbered.empty() ? "" : " to " + numbered) + ": " + rangeName(read) + "</h1>\n<p>"
+        + markupEscaped(pairingFoundText(read)) + "</p>\n";
     if (read.paired) {
         section += "<div class=\"key-pairing\">\n"
             + circleOfNumbers(read, KeyCircle, "The pairing found, drawn on the circle", true)
@@ -138,6 +140,18 @@ std::string key(const Report& read)
 std::string worksheetMarkup(const Report& read)
 {
     return "<div class=\"worksheet\">\n" + sheet(read) + key(read) + "</div>\n";
+}
+
+std::string classSetMarkup(const std::vector<Report>& reads)
+{
+    const std::string of = " of " + std::to_string(reads.size());
+    std::string sheets;
+    std::string keys;
+    for (std::size_t at = 0; at < reads.size(); ++at) {
+        sheets += sheet(reads[at], "Worksheet " + std::to_string(at + 1) + of);
+        keys += key(reads[at], "worksheet " + std::to_string(at + 1));
+    }
+    return "<div class=\"worksheet class-set\">\n" + sheets + keys + "</div>\n";
 }
 
 }  // namespace koravel

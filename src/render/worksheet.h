@@ -5,6 +5,7 @@
 #include "report/report.h"
 
 #include <string>
+#include <vector>
 
 namespace koravel {
 
@@ -19,5 +20,8 @@ inline bool fitsAWorksheet(int first, int last)
 
 // The worksheet and its key as the page's markup, hidden but on paper.
 std::string worksheetMarkup(const Report& read);
+
+// A class set: a worksheet for each report, numbered, then their keys together.
+std::string classSetMarkup(const std::vector<Report>& reads);
 
 }  // namespace koravel

@@ -6,9 +6,11 @@
 #include "render/picture_scene.h"
 #include "render/steps_page.h"
 #include "render/svg_drawing.h"
+#include "render/worksheet.h"
 #include "search/pairing_search.h"
 #include "search/range_search.h"
 #include "search/square_sum_graph.h"
+#include "web/class_set.h"
 #include "web/page_report.h"
 
 #include <optional>
@@ -54,6 +56,24 @@ std::string pageOf(std::string_view typed)
         + ",\"first\":" + std::to_string(first) + ",\"last\":" + std::to_string(last)
         + ",\"piecesLater\":" + (needsPartnersPieces(report) ? "true" : "false")
         + ",\"body\":" + scriptJsonString(parts.body) + ",\"data\":" + parts.data + "}";
+}
+
+std::string classSetOf(int first, int last, int count)
+{
+    if (!isRange(first, last) || !fitsAWorksheet(first, last))
+        return refusal("not a range with a worksheet");
+    if (count < 1 || count > ClassSetAtMost) {
+        return refusal(
+            "a class set holds 1 to " + std::to_string(ClassSetAtMost) + " worksheets, not " + std::to_string(count));
+    }
+    std::vector<Report> reports;
+    std::string ranges;
+    for (const Range& range : classSetRanges({first, last}, count)) {
+        reports.push_back(pageReport(range.first, range.last, false));
+        ranges
+            += (ranges.empty() ? "\"" : ",\"") + std::to_string(range.first) + "-" + std::to_string(range.last) + "\"";
+    }
+    return "{\"markup\":" + scriptJsonString(classSetMarkup(reports)) + ",\"ranges\":[" + ranges + "]}";
 }
 
 std::string finalSummaryOf(int first, int last)
@@ -184,6 +204,11 @@ const char* koravel_page(const char* range)
 const char* koravel_final_summary(int first, int last)
 {
     return koravel::answered(koravel::finalSummaryOf(first, last));
+}
+
+const char* koravel_class_set(int first, int last, int count)
+{
+    return koravel::answered(koravel::classSetOf(first, last, count));
 }
 
 int koravel_is_couple(int x, int y)

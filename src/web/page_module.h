@@ -22,6 +22,11 @@ int koravel_is_couple(int x, int y);
 // leadingNowhere, takeBack, text), or {"refused"} where the couples are not a board of the range.
 const char* koravel_board(int first, int last, const char* couples);
 
+// A class set for the page of first to last: count worksheets of ranges of about its size, each
+// with exactly one pairing, numbered, their keys together at the end: {"markup", "ranges"}, or
+// {"refused"}.
+const char* koravel_class_set(int first, int last, int count);
+
 // koravel.html: the page of the window's puzzle with the style and script given, the script's
 // SHA-256 in base64 for its Content-Security-Policy; for the build, which writes it.
 const char* koravel_page_file(const char* style, const char* script, const char* scriptSha256);

@@ -466,7 +466,27 @@
           window.print();
         });
       });
-      window.addEventListener("afterprint", () => document.body.removeAttribute("data-prints"), { signal });
+      // A class set: worksheets of ranges of about this size, each with one pairing, from the search.
+      const classSet = panel.querySelector("[data-play=class-set]");
+      if (classSet) {
+        classSet.addEventListener("click", () => {
+          const answer = ask("koravel_class_set", first, last, Number(document.getElementById("class-size").value));
+          if (answer.refused) {
+            say("No class set: " + answer.refused + ".");
+            return;
+          }
+          const parts = document.createElement("template");
+          parts.innerHTML = answer.markup;
+          script.before(parts.content);
+          say(answer.ranges.length + " worksheets: " + answer.ranges.join(", ") + ", each with one pairing.");
+          document.body.dataset.prints = "class";
+          window.print();
+        });
+      }
+      window.addEventListener("afterprint", () => {
+        document.body.removeAttribute("data-prints");
+        document.querySelectorAll(".class-set").forEach((set) => set.remove());
+      }, { signal });
       return { isOn: () => playing, set, restore };
     })();
 

@@ -1036,6 +1036,27 @@ class StepsPageAsAWorksheet(InChromium):
         self.assertFalse(self.browser.find_element(By.CSS_SELECTOR, ".worksheet").is_displayed())
         self.assertTrue(self.browser.find_element(By.CSS_SELECTOR, "section.step h2").is_displayed())
 
+    def test_a_class_set_prints_numbered_worksheets_of_one_pairing_each_then_their_keys(self):
+        open_page(self.browser, sheet_url(16))
+        self.browser.execute_script("window.print = () => {};")
+        field = self.browser.find_element(By.ID, "class-size")
+        field.clear()
+        field.send_keys("4")
+        self.browser.find_element(By.CSS_SELECTOR, "[data-play=class-set]").click()
+        said = self.browser.find_element(By.ID, "play-said").text
+        ranges = re.match(r"4 worksheets: ([\d, -]+), each with one pairing\.$", said)
+        self.assertIsNotNone(ranges, said)
+        ranges = ranges.group(1).split(", ")
+        self.assertEqual(ranges[0], "1-16")
+        sheets = pdf_pages(self.browser, (8.27, 11.69))
+        self.assertEqual(len(sheets), 8, "a sheet each, then a key each")
+        for number, range_name in enumerate(ranges, start=1):
+            first, last = range_name.split("-")
+            self.assertIn(f"Worksheet {number} of 4", sheets[number - 1])
+            self.assertIn(f"The key to worksheet {number}: {first} to {last}", sheets[4 + number - 1])
+        self.browser.execute_script("dispatchEvent(new Event('afterprint'))")
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, ".class-set"), [])
+
     def test_a_range_too_large_for_a_worksheet_prints_its_steps_and_play_goes_on(self):
         open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, "1-98.html"))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, ".worksheet, [data-play=print]"), [])

@@ -2,11 +2,17 @@
 // it, or why not; a board read from the address, or why not.
 #include "web/page_module.h"
 
+#include "count/pairing_list.h"
+#include "web/class_set.h"
 #include "web/page_report.h"
 #include "web/steps_page_file.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <set>
+#include <span>
 #include <string>
 
 namespace koravel {
@@ -54,6 +60,42 @@ TEST(PageModule, ReadsABoardAndItsHint)
     EXPECT_EQ(koravel_is_couple(7, 9), 1);
     EXPECT_EQ(koravel_is_couple(8, 3), 0);
     EXPECT_EQ(koravel_is_couple(8, 8), 0);
+}
+
+// Each of a class set's ranges has exactly one pairing, listed one by one; they are different,
+// of about the size asked for, the given one first.
+TEST(ClassSet, GivesRangesOfAboutOneSizeEachWithOnePairing)
+{
+    for (const auto& [given, count] : {std::pair{Range{1, 16}, 30}, std::pair{Range{36, 85}, 12}}) {
+        const std::vector<Range> ranges = classSetRanges(given, count);
+        ASSERT_EQ(ranges.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(ranges.front(), given);
+        std::set<std::pair<int, int>> seen;
+        for (const Range& range : ranges) {
+            SCOPED_TRACE(std::to_string(range.first) + " to " + std::to_string(range.last));
+            EXPECT_TRUE(seen.insert({range.first, range.last}).second) << "twice";
+            EXPECT_LE(std::abs((range.last - range.first) - (given.last - given.first)), 6);
+            EXPECT_LE(range.last - range.first + 1, 50);
+            int pairings = 0;
+            const std::atomic<bool> never{false};
+            listPairings(range.first, range.last, never, [&](std::span<const int>) { ++pairings; });
+            EXPECT_EQ(pairings, 1);
+        }
+    }
+}
+
+TEST(ClassSet, RefusesASetItCannotPrint)
+{
+    EXPECT_EQ(
+        std::string(koravel_class_set(1, 16, 41)), "{\"refused\":\"a class set holds 1 to 40 worksheets, not 41\"}");
+    EXPECT_EQ(
+        std::string(koravel_class_set(1, 16, 0)), "{\"refused\":\"a class set holds 1 to 40 worksheets, not 0\"}");
+    EXPECT_EQ(std::string(koravel_class_set(1, 52, 5)), "{\"refused\":\"not a range with a worksheet\"}");
+    const std::string set = koravel_class_set(1, 16, 3);
+    EXPECT_NE(set.find("Worksheet 3 of 3"), std::string::npos);
+    EXPECT_NE(set.find("The key to worksheet 3: "), std::string::npos);
+    EXPECT_LT(set.find("Worksheet 3 of 3"), set.find("The key to worksheet 1: 1 to 16"))
+        << "the keys together at the end";
 }
 
 }  // namespace

@@ -564,6 +564,8 @@
     const writeReport = () => {
       const { lines, blocks } = data.report;
       const height = lineHeight();
+      // The pane holds whole lines, so that none at its foot is cut in half.
+      report.style.setProperty("--line-height", height + "px");
       const written = document.createDocumentFragment();
       let candidates = [];
       let loose = "";

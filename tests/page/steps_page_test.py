@@ -830,6 +830,19 @@ class StepsPageDrawsEverythingWhole(InChromium):
                 self.assertEqual(measured["cut"], [], f"{name} at {width} px: lines past the pane")
                 self.assertLessEqual(measured["sideways"], 0, f"{name} at {width} px")
 
+    def test_the_pane_shows_the_last_line_of_a_step_whole(self):
+        """At 1 to 26's final step the pane, scrolled to the step's lines, ends at a line's foot."""
+        open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, "1-26.html") + "#final")
+        cut = self.browser.execute_script("""
+const report = document.getElementById('report');
+const pane = report.getBoundingClientRect();
+const foot = pane.bottom - report.clientTop - parseFloat(getComputedStyle(report).paddingBottom);
+const range = document.createRange();
+range.selectNodeContents(report);
+const lines = [...range.getClientRects()].filter((line) => line.top < foot && line.bottom > foot + 0.5);
+return lines.map((line) => [line.top, line.bottom, foot]);""")
+        self.assertEqual(cut, [], "a line cut by the pane's foot")
+
 
 # Where the view of a large picture stands: the disc of the number the step names (the one it
 # rings, or else its first couple's), as how far it lies inside the view (negative: outside), and
@@ -872,6 +885,13 @@ return {smallest: sizes.length ? Math.min(...sizes) : null, couples: couples};
 
 
 class StepsPageOnPaper(InChromium):
+    def test_the_first_sheet_holds_more_than_the_introduction(self):
+        for name in ("1-98.html", "1-200.html"):
+            open_page(self.browser, "file://" + os.path.join(WHOLE_DIR, name))
+            sheets = pdf_pages(self.browser, (8.27, 11.69))
+            self.assertIn("Pass 1 of", sheets[0], name)
+            self.assertNotEqual(sheets[-1].strip(), "", f"{name}: an empty last sheet")
+
     def test_a_printed_picture_keeps_its_numbers_at_6_pt_or_gives_the_couples(self):
         self.browser.set_window_size(717, 1045)
         self.addCleanup(self.browser.set_window_size, 1400, 1000)

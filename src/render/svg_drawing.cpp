@@ -209,6 +209,18 @@ void SvgWriter::segment(Point from, Point to, std::string_view className)
     out_ += "/>\n";
 }
 
+void SvgWriter::curve(Point from, Point control, Point to, std::string_view className)
+{
+    start("path", className);
+    out_ += " d=\"M";
+    point(from);
+    out_ += " Q";
+    point(control);
+    out_ += ' ';
+    point(to);
+    out_ += "\"/>\n";
+}
+
 void SvgWriter::circle(
     std::string_view className, Point centre, double radius, const char* fill, const char* stroke, double strokeWidth)
 {

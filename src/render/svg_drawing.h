@@ -41,6 +41,8 @@ public:
         const char* className = nullptr);
     // A straight line drawn by its class alone, as a worksheet's key draws its couples.
     void segment(Point from, Point to, std::string_view className);
+    // A quadratic curve, drawn by its class alone.
+    void curve(Point from, Point control, Point to, std::string_view className);
     void raw(std::string_view markup) { out_.append(markup); }
 
 private:

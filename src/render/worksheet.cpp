@@ -22,12 +22,32 @@ constexpr CircleLayout KeyCircle{100, 39, 46};
 constexpr double LabelSize = 4.6;  // 13 pt
 constexpr double DotRadius = 1.1;
 constexpr int CouplesPerRow = 4;
+// How far inside the circle a key's couple passes the dots between its own: past a dot and the
+// line's width.
+constexpr double KeyCurveDepth = 3;
 
 Point pointAt(const Report& read, const CircleLayout& layout, int number, double radius)
 {
     const int count = read.last - read.first + 1;
     const double angle = 2 * std::numbers::pi * (number - read.first) / count - std::numbers::pi / 2;
     return {layout.box / 2 + radius * std::cos(angle), layout.box / 2 + radius * std::sin(angle)};
+}
+
+// A couple of dots: a chord, or where the chord would run over the dots between them, a curve
+// that bows in to pass them at KeyCurveDepth inside the circle.
+void drawCouple(SvgWriter& writer, const CircleLayout& layout, Point from, Point to, const char* className)
+{
+    const Point centre{layout.box / 2, layout.box / 2};
+    const Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    const double fromCentre = std::hypot(middle.x - centre.x, middle.y - centre.y);
+    if (layout.radius - fromCentre >= KeyCurveDepth || fromCentre == 0) {
+        writer.segment(from, to, className);
+        return;
+    }
+    // The curve's middle lies half way between the chord's and the control point.
+    const double scale = (layout.radius - KeyCurveDepth) / fromCentre;
+    const Point peak{centre.x + (middle.x - centre.x) * scale, centre.y + (middle.y - centre.y) * scale};
+    writer.curve(from, {2 * peak.x - middle.x, 2 * peak.y - middle.y}, to, className);
 }
 
 // The numbers around the circle, each with a dot to draw from, the hostess's in bold; the key
@@ -47,7 +67,8 @@ std::string circleOfNumbers(const Report& read, const CircleLayout& layout, cons
     };
     if (withPairing) {
         for (const Couple& couple : finalCouples(read))
-            writer.segment(dotOf(couple.x), dotOf(couple.y), couple.x == read.first ? "key-answer" : "key-couple");
+            drawCouple(
+                writer, layout, dotOf(couple.x), dotOf(couple.y), couple.x == read.first ? "key-answer" : "key-couple");
     }
     for (int number = read.first; number <= read.last; ++number) {
         writer.ring(dotOf(number), DotRadius, "dot");

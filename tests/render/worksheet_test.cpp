@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 namespace koravel {
 namespace {
 
@@ -30,6 +35,49 @@ TEST(Worksheet, LeavesTheCircleEmptyWithACellForEachCouple)
         << "the hostess stands out";
 }
 
+// The key's circle as printed, in millimetres: its centre, its radius, a dot's radius and half the
+// widest line.
+constexpr double KeyCentre = 50;
+constexpr double KeyRadius = 39;
+constexpr double DotReach = 1.1 + 0.6;
+
+// Each couple whose chord would run over the dot of a number between its own is drawn as a curve,
+// in the order the key lists them.
+void expectNoCoupleOverADot(const Report& read, const std::string& key)
+{
+    std::vector<std::string> drawn;
+    for (std::size_t at = key.find("class=\"key-"); at != std::string::npos; at = key.find("class=\"key-", at + 1)) {
+        const std::size_t tag = key.rfind('<', at);
+        if (key.compare(tag, 5, "<line") == 0 || key.compare(tag, 5, "<path") == 0)
+            drawn.push_back(key.substr(tag + 1, 4));
+    }
+    const int count = read.last - read.first + 1;
+    const auto dot = [&](int number) {
+        const double angle = 2 * std::numbers::pi * (number - read.first) / count - std::numbers::pi / 2;
+        return std::pair{KeyCentre + KeyRadius * std::cos(angle), KeyCentre + KeyRadius * std::sin(angle)};
+    };
+    std::size_t index = 0;
+    for (const Couple& couple : finalCouples(read)) {
+        const auto [ax, ay] = dot(couple.x);
+        const auto [bx, by] = dot(couple.y);
+        bool overADot = false;
+        for (int other = read.first; other <= read.last; ++other) {
+            if (other == couple.x || other == couple.y)
+                continue;
+            const auto [px, py] = dot(other);
+            const double along = std::clamp(
+                ((px - ax) * (bx - ax) + (py - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), 0.0,
+                1.0);
+            overADot = overADot || std::hypot(ax + along * (bx - ax) - px, ay + along * (by - ay) - py) < DotReach;
+        }
+        ASSERT_LT(index, drawn.size());
+        if (overADot) {
+            EXPECT_EQ(drawn[index], "path") << couple.x << "+" << couple.y << " runs over a dot";
+        }
+        ++index;
+    }
+}
+
 TEST(Worksheet, KeysThePairingFoundAndEachPassInBrief)
 {
     const Report fifty = recordRangeSearch(1, 50, true);
@@ -43,8 +91,9 @@ TEST(Worksheet, KeysThePairingFoundAndEachPassInBrief)
             EXPECT_EQ(occurrences(key, "<li>" + line + "</li>"), 1U) << line;
         }
     }
-    EXPECT_EQ(occurrences(key, "<line class=\"key-couple\""), 24U);
-    EXPECT_EQ(occurrences(key, "<line class=\"key-answer\""), 1U);
+    EXPECT_EQ(occurrences(key, "class=\"key-couple\""), 24U);
+    EXPECT_EQ(occurrences(key, "class=\"key-answer\""), 1U);
+    expectNoCoupleOverADot(fifty, key);
     EXPECT_EQ(occurrences(key, "<li>Pass "), fifty.passes.size());
     for (const char* pass : {"<li>Pass 1: nothing is forced; 49+15 tried.</li>",
              "<li>Pass 14: 34+47, 40+41 forced.</li>", "<li>Pass 23: nothing is forced, so the search ends.</li>"})

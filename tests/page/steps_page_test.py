@@ -604,6 +604,18 @@ class StepsPageToTry(InChromium):
         self.assertEqual(self.said(), "Every number is free again.")
         self.assertEqual(self.drawn_couples(), 0)
 
+    def test_the_board_fits_a_phone_and_fills_a_projector(self):
+        self.addCleanup(self.browser.set_window_size, 1400, 1000)
+        for width, height in ((390, 844), (1920, 1080)):
+            self.browser.set_window_size(width, height)
+            fit = self.browser.execute_script(
+                "const board = document.querySelector('svg.graph').getBoundingClientRect();"
+                "return [document.documentElement.scrollWidth - innerWidth, board.width, board.height, innerHeight];")
+            self.assertLessEqual(fit[0], 0, f"{width} px: no sideways scrolling")
+            self.assertLessEqual(fit[2], fit[3], f"{width} px: the board within the screen's height")
+            if width > 1400:
+                self.assertGreater(fit[1], 900, "the board grows on a projector")
+
     def test_a_reload_keeps_the_board(self):
         self.click_number(7)
         self.click_number(18)

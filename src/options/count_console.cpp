@@ -55,7 +55,7 @@ void ProgressLine::erase()
 
 void ProgressLine::planned(const CountEstimate& estimate)
 {
-    bound_ = ", at most 2^" + std::to_string(estimate.waiting) + " states a turn";
+    bound_ = "; at most 2^" + std::to_string(estimate.waiting) + " states a turn";
     if (estimate.states > 0) {
         const bool billions = estimate.states >= 1e9;
         char widest[96];
@@ -85,7 +85,8 @@ void ProgressLine::draw(double share, bool now)
         std::snprintf(line, sizeof line, "%3.0f %% done, %.0f s, about %.0f s left", share * 100, elapsed,
             elapsed * (1 - share) / share);
     }
-    terminal_.show("counting" + bound_ + ": " + line);
+    // The share done and the time left first: a narrow terminal cuts the line's end.
+    terminal_.show("counting: " + std::string(line) + bound_);
     drawn_ = true;
 }
 

@@ -40,8 +40,8 @@ private:
     Handler previous_[std::size(Signals)] = {};
 };
 
-// "counting, at most 2^27 states a turn, about 66 million at the widest in about 2.9 GiB: 45 %
-// done, 12 s, about 15 s left", rewritten in place about once a second, on standard error's
+// "counting: 45 % done, 12 s, about 15 s left; at most 2^27 states a turn, about 66 million at
+// the widest in about 2.9 GiB", rewritten in place about once a second, on standard error's
 // terminal or console only. The bound and the estimate, known once the order is chosen, tell
 // before the count starts how much it will hold.
 class ProgressLine {

@@ -17,16 +17,21 @@ trap 'rm -rf "$scratch"' EXIT
 echo "ok: the count alone, and no progress line, off a terminal"
 
 said=$(script -qec "'$report' --range 40 --count" /dev/null </dev/null | tr '\r' '\n' | sed 's/\x1b\[K//g')
-grep -q "^counting, at most 2^9 states a turn: 100 % done" <<<"$said" && grep -q "^755$" <<<"$said" ||
+grep -q "^counting: 100 % done, .*; at most 2^9 states a turn" <<<"$said" && grep -q "^755$" <<<"$said" ||
     fail "on a terminal: $said"
 echo "ok: on a terminal, a progress line with the most states a turn holds, then the count"
 
 # A line wider than its terminal would wrap, and a carriage return would take back only its last row.
 said=$(script -qec "stty cols 40; '$report' --range 90 --count" /dev/null </dev/null | tr '\r' '\n' | sed 's/\x1b\[K//g')
-grep -q "^counting, at most 2^22 states a turn" <<<"$said" && grep -q "^89740086056548$" <<<"$said" &&
+grep -q "^counting: 100 % done" <<<"$said" && grep -q "^89740086056548$" <<<"$said" &&
     [ "$(awk '{ if (length($0) > widest) widest = length($0) } END { print widest }' <<<"$said")" -lt 40 ] ||
     fail "on a terminal of 40 columns: $said"
 echo "ok: on a narrow terminal, the progress line cut to its width"
+
+# On 80 columns the share done and the time left are kept, whatever the bound's words.
+said=$(script -qec "stty cols 80; '$report' --range 90 --count" /dev/null </dev/null | tr '\r' '\n' | sed 's/\x1b\[K//g')
+grep -q "^counting: 100 % done, [0-9]* s, about [0-9]* s left" <<<"$said" || fail "on a terminal of 80 columns: $said"
+echo "ok: on 80 columns, the share done and the time left"
 
 env --default-signal "$report" --range 104 --count --threads 1 >"$scratch/out" 2>"$scratch/err" &
 counting=$!

@@ -296,15 +296,35 @@ private:
     CheckpointFiles files_;
 };
 
-// A hash of the arguments as given: the ranks count the same thing only where they were all
-// given the same.
-std::uint64_t hashOf(const std::vector<std::string>& arguments)
+// What the ranks must agree on: the meaning of their arguments, so that "--range 96" and
+// "--range 1-96" are one range, or, where they are not understood, the problem they pose.
+std::string meaningOf(const std::variant<Arguments, std::string>& parsed)
+{
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        return "not understood: " + *problem;
+    const Arguments& arguments = std::get<Arguments>(parsed);
+    std::string meaning;
+    for (const auto field : {static_cast<long long>(arguments.mode), static_cast<long long>(arguments.rangeGiven),
+             static_cast<long long>(arguments.range.first), static_cast<long long>(arguments.range.last),
+             static_cast<long long>(arguments.threads), static_cast<long long>(arguments.memoryLimit),
+             static_cast<long long>(arguments.piece.index), static_cast<long long>(arguments.piece.of),
+             arguments.listLimit, static_cast<long long>(arguments.stats)}) {
+        meaning += std::to_string(field);
+        meaning += ' ';
+    }
+    // The paths last, each ended by a byte no path holds.
+    for (const std::string& path : {arguments.checkpointPath, arguments.resumePath, arguments.outputPath}) {
+        meaning += path;
+        meaning += '\0';
+    }
+    return meaning;
+}
+
+std::uint64_t hashOf(const std::string& meaning)
 {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const std::string& argument : arguments) {
-        for (const char c : argument + '\0')
-            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    }
+    for (const char c : meaning)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
     return hash;
 }
 
@@ -312,12 +332,12 @@ int countOnRanks(const std::vector<std::string>& given)
 {
     MpiPeers peers;
     const bool first = peers.rank() == 0;
-    if (!peers.agree(hashOf(given))) {
+    const auto parsed = parseArguments(given);
+    if (!peers.agree(hashOf(meaningOf(parsed)))) {
         if (first)
             tell(std::cerr, Program::CountMpi, "the ranks were not given the same arguments; give every rank the same");
         return ExitUsage;
     }
-    const auto parsed = parseArguments(given);
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
         if (first) {
             tell(std::cerr, Program::CountMpi, *problem);

@@ -61,6 +61,11 @@ for second in "--range 0-89" "--range 88" "x"; do
 done
 echo "ok: ranks given different arguments end at once with status 2 and one line"
 
+# The same range written two ways is one range.
+said=$(split_ranks --range 90 --threads 1 -- --range 1-90 --threads=1 2>&1) || fail "ranks given --range 90 and 1-90: $said"
+[ "$said" = 89740086056548 ] || fail "ranks given --range 90 and --range 1-90: $said"
+echo "ok: ranks given one range written two ways count it"
+
 # A count stopped by a scheduler's signal saves every rank's checkpoint at the same step, and
 # goes on from them to the same count; another number of ranks, or one rank's file damaged, is
 # refused with one line naming the rank.

@@ -9,15 +9,6 @@
 namespace koravel {
 namespace {
 
-// "19", "10 and 19", "7, 10 and 19"
-std::string listed(const std::vector<int>& numbers)
-{
-    std::string text;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
-    return text;
-}
-
 std::string coupleName(const Couple& couple)
 {
     return std::to_string(std::min(couple.x, couple.y)) + "+" + std::to_string(std::max(couple.x, couple.y));
@@ -178,15 +169,15 @@ BoardHint fewestPartnersHint(Board& board)
     for (const int partner : partners)
         (board.leadsToAPairing(fewest, partner) ? hint.leading : hint.leadingNowhere).push_back(partner);
     hint.partner = hint.leading.front();
-    hint.text
-        = "nothing is forced: " + std::to_string(fewest) + " has the fewest partners left, " + listed(partners) + "; ";
+    hint.text = "nothing is forced: " + std::to_string(fewest) + " has the fewest partners left, "
+        + numbersText(partners) + "; ";
     if (hint.leadingNowhere.empty()) {
         hint.text += (partners.size() == 2 ? "both lead" : "each leads");
         hint.text += " to a pairing.";
         return hint;
     }
-    hint.text += (hint.leading.size() == 1 ? "only " : "") + listed(hint.leading)
-        + (hint.leading.size() == 1 ? " leads" : " lead") + " to a pairing, " + listed(hint.leadingNowhere)
+    hint.text += (hint.leading.size() == 1 ? "only " : "") + numbersText(hint.leading)
+        + (hint.leading.size() == 1 ? " leads" : " lead") + " to a pairing, " + numbersText(hint.leadingNowhere)
         + (hint.leadingNowhere.size() == 1 ? " leaves" : " leave") + " the rest without one.";
     return hint;
 }

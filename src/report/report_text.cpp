@@ -34,15 +34,6 @@ std::string groupText(const std::vector<int>& group, std::size_t shown = ShownNu
     return text + "}";
 }
 
-// "7 and 19", "7, 19 and 33"
-std::string numbersText(const std::vector<int>& numbers)
-{
-    std::string text;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
-    return text;
-}
-
 // As "%*d" writes it: right-aligned in at least width characters.
 void appendPadded(std::string& line, int number, int width)
 {
@@ -55,6 +46,14 @@ void appendPadded(std::string& line, int number, int width)
 }
 
 }  // namespace
+
+std::string numbersText(const std::vector<int>& numbers)
+{
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    return text;
+}
 
 // Why the rest could not all be paired: groups of odd counts that find too few partners outside.
 std::string obstructionText(const Obstruction& why)

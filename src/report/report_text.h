@@ -49,6 +49,8 @@ std::string doneLine(const Finding& finding);
 // "2 has no square partner", then "No pairing of 1 to 6 exists"
 std::string noSquarePartnerLine(int number);
 std::string noPairingLine(int first, int last);
+// "19", "7 and 19", "7, 19 and 33"
+std::string numbersText(const std::vector<int>& numbers);
 // After a pairing that is not the only one, where they were counted: "This pairing is one of 6:
 // 1 dances with 15 in 3 of them and with 24 in 3."
 std::string tallyLine(int hostess, const PairingTally& tally);

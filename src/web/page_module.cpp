@@ -84,7 +84,7 @@ std::string finalSummaryOf(int first, int last)
 }
 
 // "x+y": two whole numbers joined by +, whatever they are.
-std::optional<std::pair<long long, long long>> numbersOf(std::string_view item)
+std::optional<std::pair<long long, long long>> coupleNumbers(std::string_view item)
 {
     const std::size_t plus = item.find('+');
     if (plus == std::string_view::npos)
@@ -124,7 +124,7 @@ std::variant<std::vector<Couple>, std::string> boardOf(int first, int last, std:
         const std::size_t end = text.find(',');
         const std::string_view item = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        const auto numbers = numbersOf(item);
+        const auto numbers = coupleNumbers(item);
         if (!numbers)
             return "the couple " + inQuotes(item) + " is not two numbers joined by +";
         const auto [x, y] = *numbers;
